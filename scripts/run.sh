@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine, builds the program and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build
+if [ -x build/src/ui/qzRoruvIradadodUzidudiro ]; then
+  exec build/src/ui/qzRoruvIradadodUzidudiro
+fi
+exec build/src/roruv --help

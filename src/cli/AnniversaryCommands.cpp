@@ -1,0 +1,3 @@
+#include "cli/Roruv.h"
+
+int RunAnniversary(TRoruvContext&) { throw TUsageError("anniversary: not available yet"); }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+
+// A date of the solar (Gregorian) calendar.
+struct TSolarDateRec {
+    std::uint16_t Year = 0;
+    std::uint16_t Month = 0;
+    std::uint16_t Day = 0;
+
+    friend bool operator==(const TSolarDateRec&, const TSolarDateRec&) = default;
+};
+
+// A date of the Korean lunar calendar. A leap month carries the number of the ordinary month
+// that it follows, with IsLeapMonth set.
+struct TLunarDateRec {
+    std::uint16_t Year = 0;
+    std::uint16_t Month = 0;
+    std::uint16_t Day = 0;
+    bool IsLeapMonth = false;
+
+    friend bool operator==(const TLunarDateRec&, const TLunarDateRec&) = default;
+};
+
+// Which lunar days a lunar calendar shows, and how it labels them.
+enum TLunarDaysDisplayType : std::uint8_t {
+    lddt5 = 0,  // 1, 5, 10, 15, 20, 25 and the last day, numeric labels
+    lddt10 = 1, // 1, 10, 20 and the last day
+    lddt15 = 2, // 1, 15 and the last day
+    lddtKor = 3 // as lddt5, with Korean names for the 1st, the 15th and the last day
+};
+
+// Build the records from their parts; nothing is checked here.
+constexpr TSolarDateRec MakeSolarDate(std::uint16_t AYear, std::uint16_t AMonth,
+                                      std::uint16_t ADay) {
+    return TSolarDateRec{AYear, AMonth, ADay};
+}
+
+constexpr TLunarDateRec MakeLunarDate(std::uint16_t AYear, std::uint16_t AMonth,
+                                      std::uint16_t ADay, bool AIsLeapMonth) {
+    return TLunarDateRec{AYear, AMonth, ADay, AIsLeapMonth};
+}
