@@ -1,0 +1,150 @@
+#include "anniversaries/SpecifiedData.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <random>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view IDAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr std::uint16_t LastDayOfMonth = 99;
+// A generator that keeps answering with used identifiers is broken; stop rather than spin.
+constexpr int MaxIDDraws = 1000;
+
+char FoldCase(char AChar) {
+    return (AChar >= 'A' && AChar <= 'Z') ? static_cast<char>(AChar - 'A' + 'a') : AChar;
+}
+
+// Keys compare without regard to letter case; other bytes (UTF-8 text) by value.
+int CompareKeys(std::string_view ALeft, std::string_view ARight) {
+    const std::size_t n = std::min(ALeft.size(), ARight.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto l = static_cast<unsigned char>(FoldCase(ALeft[i]));
+        const auto r = static_cast<unsigned char>(FoldCase(ARight[i]));
+        if (l != r)
+            return l < r ? -1 : 1;
+    }
+    if (ALeft.size() == ARight.size())
+        return 0;
+    return ALeft.size() < ARight.size() ? -1 : 1;
+}
+
+[[noreturn]] void RaiseIndexError(int AIndex) {
+    throw EListError(fmt::format("List index out of bounds ({0})", AIndex));
+}
+
+} // namespace
+
+TSpecifiedData::TSpecifiedData(std::string AID, std::uint16_t AMonth, std::uint16_t ADay,
+                               std::string ASummary)
+    : FID(std::move(AID)), FMonth(AMonth), FDay(ADay), FSummary(std::move(ASummary)) {}
+
+std::string TSpecifiedData::Key() const {
+    return fmt::format("{0:02}-{1:02}-{2}", FMonth, FDay, FID);
+}
+
+std::string TSpecifiedData::DayStr() const {
+    if (FDay == LastDayOfMonth)
+        return "말";
+    return fmt::format("{0:02}", FDay);
+}
+
+TSpecifiedData* TSpecifiedDatas::Get(int AIndex) const {
+    if (AIndex < 0)
+        RaiseIndexError(AIndex);
+    if (AIndex >= Count())
+        return nullptr;
+    return FList[static_cast<std::size_t>(AIndex)];
+}
+
+std::string GenerateID(int ALength) {
+    // A fresh seed on every call, so that two programs started together still differ.
+    std::random_device seed;
+    std::mt19937 generator(seed());
+    std::uniform_int_distribution<std::size_t> draw(0, IDAlphabet.size() - 1);
+    std::string result;
+    result.reserve(static_cast<std::size_t>(std::max(ALength, 0)));
+    while (static_cast<int>(result.size()) < ALength)
+        result += IDAlphabet[draw(generator)];
+    return result;
+}
+
+TSpecifiedDataList::TSpecifiedDataList(TIDGenerator AGenerateID)
+    : FGenerateID(std::move(AGenerateID)) {}
+
+TSpecifiedDataList::~TSpecifiedDataList() {
+    // Free from the last record to the first, as the records were taken over.
+    while (!FList.empty())
+        FList.pop_back();
+}
+
+std::string TSpecifiedDataList::NewID() const {
+    // Two records with one identifier would share one section of the file: draw again.
+    for (int draw = 0; draw < MaxIDDraws; ++draw) {
+        std::string id = FGenerateID(SpecifiedIDLength);
+        if (!HasID(id))
+            return id;
+    }
+    throw Exception("The identifier generator keeps drawing identifiers already in use");
+}
+
+bool TSpecifiedDataList::HasID(const std::string& AID) const {
+    return std::any_of(FList.begin(), FList.end(), [&](const TEntry& AEntry) {
+        return CompareKeys(AEntry.Data->ID(), AID) == 0;
+    });
+}
+
+TSpecifiedData* TSpecifiedDataList::AppendData(std::uint16_t AMonth, std::uint16_t ADay,
+                                               std::string ASummary) {
+    auto data = std::make_unique<TSpecifiedData>(NewID(), AMonth, ADay, std::move(ASummary));
+    return AppendData(std::move(data));
+}
+
+TSpecifiedData* TSpecifiedDataList::AppendData(std::unique_ptr<TSpecifiedData>&& AData) {
+    TSpecifiedData* data = AData.get();
+    if (data == nullptr)
+        return nullptr;
+    if (data->ID().empty())
+        data->SetID(NewID());
+    else if (HasID(data->ID()))
+        return data;
+    std::string key = data->Key();
+    const auto at = std::lower_bound(FList.begin(), FList.end(), key,
+                                     [](const TEntry& AEntry, const std::string& AKey) {
+                                         return CompareKeys(AEntry.Key, AKey) < 0;
+                                     });
+    if (at != FList.end() && CompareKeys(at->Key, key) == 0)
+        return data;
+    FList.insert(at, TEntry{std::move(key), std::move(AData)});
+    return data;
+}
+
+void TSpecifiedDataList::DeleteData(const TSpecifiedData* AData) {
+    const auto at = std::find_if(FList.begin(), FList.end(),
+                                 [&](const TEntry& AEntry) { return AEntry.Data.get() == AData; });
+    if (at != FList.end())
+        DeleteData(static_cast<int>(at - FList.begin()));
+}
+
+void TSpecifiedDataList::DeleteData(int AIndex) {
+    if (AIndex < 0)
+        return;
+    if (AIndex >= Count())
+        RaiseIndexError(AIndex);
+    FList.erase(FList.begin() + AIndex);
+}
+
+const TSpecifiedDatas& TSpecifiedDataList::GetDatas(std::uint16_t AMonth, std::uint16_t ADay) {
+    FDatas.Clear();
+    for (const TEntry& entry : FList)
+        if (entry.Data->Month() == AMonth && entry.Data->Day() == ADay)
+            FDatas.Add(entry.Data.get());
+    return FDatas;
+}
+
+TSpecifiedData* TSpecifiedDataList::Get(int AIndex) const {
+    if (AIndex < 0 || AIndex >= Count())
+        return nullptr;
+    return FList[static_cast<std::size_t>(AIndex)].Data.get();
+}

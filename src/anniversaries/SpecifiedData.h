@@ -1,0 +1,112 @@
+#pragma once
+
+#include "common/Exception.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// An index that a caller must never pass: "List index out of bounds (%d)".
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// One lunar anniversary: a month and a day with the user's text. A day of 99 stands for the
+// last day of the month, whether that month has 29 or 30 days.
+class TSpecifiedData {
+public:
+    // An empty record (month 0, day 0); the file loader fills it.
+    TSpecifiedData() = default;
+    TSpecifiedData(std::string AID, std::uint16_t AMonth, std::uint16_t ADay, std::string ASummary);
+
+    const std::string& ID() const { return FID; }
+    void SetID(std::string AID) { FID = std::move(AID); }
+    std::uint16_t Month() const { return FMonth; }
+    void SetMonth(std::uint16_t AMonth) { FMonth = AMonth; }
+    std::uint16_t Day() const { return FDay; }
+    void SetDay(std::uint16_t ADay) { FDay = ADay; }
+    const std::string& Summary() const { return FSummary; }
+    void SetSummary(std::string ASummary) { FSummary = std::move(ASummary); }
+
+    // "MM-DD-ID": sorts by month, then day (99 after every real day), then identifier.
+    std::string Key() const;
+    // "말" for the last day of the month, otherwise the day with two digits.
+    std::string DayStr() const;
+
+private:
+    std::string FID;
+    std::uint16_t FMonth = 0;
+    std::uint16_t FDay = 0;
+    std::string FSummary;
+};
+
+// A list of references to records that someone else owns; clearing it frees nothing.
+class TSpecifiedDatas {
+public:
+    void Add(TSpecifiedData* AData) { FList.push_back(AData); }
+    void Clear() { FList.clear(); }
+    // The record at AIndex, or nullptr from Count on. A negative index raises EListError.
+    TSpecifiedData* Get(int AIndex) const;
+    TSpecifiedData* Items(int AIndex) const { return Get(AIndex); }
+    int Count() const { return static_cast<int>(FList.size()); }
+
+private:
+    std::vector<TSpecifiedData*> FList;
+};
+
+// Makes an identifier of ALength characters drawn uniformly from the digits and the lowercase
+// letters, from a generator seeded afresh on every call.
+std::string GenerateID(int ALength);
+
+// The length of the identifiers the program makes.
+constexpr int SpecifiedIDLength = 20;
+
+// Where the list gets new identifiers from; GenerateID unless a test puts in its own.
+using TIDGenerator = std::function<std::string(int ALength)>;
+
+// Every anniversary, owned, in the order of the keys they were added under (compared without
+// regard to letter case). No two records have equal keys, and none shares another's ID.
+class TSpecifiedDataList {
+public:
+    explicit TSpecifiedDataList(TIDGenerator AGenerateID = GenerateID);
+    ~TSpecifiedDataList();
+    TSpecifiedDataList(const TSpecifiedDataList&) = delete;
+    TSpecifiedDataList& operator=(const TSpecifiedDataList&) = delete;
+
+    // Makes a record with a new identifier and stores it.
+    TSpecifiedData* AppendData(std::uint16_t AMonth, std::uint16_t ADay, std::string ASummary);
+    // Stores AData, giving it a new identifier first when it has none, and returns it. The
+    // list takes AData over only when it stores it (AData is then empty); a record whose key
+    // or ID is already in the list is left with the caller, and AData still owns it.
+    TSpecifiedData* AppendData(std::unique_ptr<TSpecifiedData>&& AData);
+    // Removes and frees this very record, whatever its month and day are now; a record not in
+    // the list changes nothing.
+    void DeleteData(const TSpecifiedData* AData);
+    // Frees the record at AIndex; a negative index does nothing, one from Count on raises
+    // EListError.
+    void DeleteData(int AIndex);
+    // The records of exactly this month and day, in list order. The same result object every
+    // time: valid until the next call.
+    const TSpecifiedDatas& GetDatas(std::uint16_t AMonth, std::uint16_t ADay);
+    // The record at AIndex in list order, nullptr outside 0 to Count - 1.
+    TSpecifiedData* Get(int AIndex) const;
+    TSpecifiedData* Items(int AIndex) const { return Get(AIndex); }
+    int Count() const { return static_cast<int>(FList.size()); }
+    // True when a stored record has this identifier (letter case aside).
+    bool HasID(const std::string& AID) const;
+
+private:
+    struct TEntry {
+        std::string Key; // the key the record was added under
+        std::unique_ptr<TSpecifiedData> Data;
+    };
+
+    std::string NewID() const;
+
+    TIDGenerator FGenerateID;
+    TSpecifiedDatas FDatas;
+    std::vector<TEntry> FList;
+};
