@@ -111,6 +111,10 @@ int Run(TRoruvContext& AContext, bool ALunarInput, TConvert AConvert) {
 
 } // namespace
 
-int RunToSolar(TRoruvContext& AContext) { return Run(AContext, true, ToSolar); }
+int RunToSolar(TRoruvContext& AContext) {
+    return Run(AContext, true, ToSolar);
+}
 
-int RunToLunar(TRoruvContext& AContext) { return Run(AContext, false, ToLunar); }
+int RunToLunar(TRoruvContext& AContext) {
+    return Run(AContext, false, ToLunar);
+}

@@ -26,9 +26,9 @@ DATE is YYYY-MM-DD.
 } // namespace
 
 std::optional<std::uint16_t> ParseWord(const std::string& AText) {
-    if (AText.empty() || AText.size() > 5)
+    if (AText.empty())
         return std::nullopt;
-    unsigned value = 0;
+    unsigned long long value = 0; // from_chars refuses what overflows it
     const auto [end, ec] = std::from_chars(AText.data(), AText.data() + AText.size(), value);
     if (ec != std::errc() || end != AText.data() + AText.size() || value > 65535)
         return std::nullopt;

@@ -14,7 +14,9 @@ namespace {
 
 constexpr std::size_t BufferSize = 64 * 1024;
 
-std::string Reason(int AErrno) { return std::strerror(AErrno); }
+std::string Reason(int AErrno) {
+    return std::strerror(AErrno);
+}
 
 std::string FolderOf(const std::string& APath) {
     const auto slash = APath.find_last_of('/');

@@ -36,7 +36,7 @@ constexpr TSolarDateRec MakeSolarDate(std::uint16_t AYear, std::uint16_t AMonth,
     return TSolarDateRec{AYear, AMonth, ADay};
 }
 
-constexpr TLunarDateRec MakeLunarDate(std::uint16_t AYear, std::uint16_t AMonth,
-                                      std::uint16_t ADay, bool AIsLeapMonth) {
+constexpr TLunarDateRec MakeLunarDate(std::uint16_t AYear, std::uint16_t AMonth, std::uint16_t ADay,
+                                      bool AIsLeapMonth) {
     return TLunarDateRec{AYear, AMonth, ADay, AIsLeapMonth};
 }

@@ -22,9 +22,13 @@ constexpr int GregorianMonthDays(int AYear, int AMonth) {
     return AMonth == 2 && IsGregorianLeapYear(AYear) ? 29 : days[AMonth - 1];
 }
 
-std::string_view RowOf(std::uint16_t AYear) { return LunarMonthTable[AYear - FirstYear]; }
+std::string_view RowOf(std::uint16_t AYear) {
+    return LunarMonthTable[AYear - FirstYear];
+}
 
-bool InTable(std::uint16_t AYear) { return AYear >= FirstYear && AYear <= LastYear; }
+bool InTable(std::uint16_t AYear) {
+    return AYear >= FirstYear && AYear <= LastYear;
+}
 
 // The code at a 1-based position of a row; '\0' for a position outside it.
 char CodeAt(std::string_view ARow, std::int32_t APosition) {
@@ -32,7 +36,9 @@ char CodeAt(std::string_view ARow, std::int32_t APosition) {
 }
 
 // 29 for a short code, 30 for any other: the length the converter gives a position.
-std::int32_t LengthOfCode(char ACode) { return IsShortCode(ACode) ? 29 : 30; }
+std::int32_t LengthOfCode(char ACode) {
+    return IsShortCode(ACode) ? 29 : 30;
+}
 
 } // namespace
 
@@ -101,8 +107,8 @@ void TqzLunarDateConverter::CheckSolarDate(const TSolarDateRec& ADate) {
 
 void TqzLunarDateConverter::CheckLunarDate(const TLunarDateRec& ADate) {
     if (!InTable(ADate.Year))
-        RaiseRangeError(fmt::format(
-            "유효범위를 벗어 났습니다.(음력지원 일자: {0}-01-01~{1}-12-31)", FirstYear, LastYear));
+        RaiseRangeError(fmt::format("유효범위를 벗어 났습니다.(음력지원 일자: {0}-01-01~{1}-12-31)",
+                                    FirstYear, LastYear));
     if (ADate.Month < 1 || ADate.Month > 12)
         RaiseRangeError(fmt::format("'{0}'월은 유효하지 않은 월입니다.", ADate.Month));
     if (ADate.Day < 1)
@@ -138,8 +144,7 @@ std::int32_t TqzLunarDateConverter::LunarDaysBeforeYear(std::uint16_t AYear) {
     return LunarDaysBefore[AYear - FirstYear];
 }
 
-std::int32_t TqzLunarDateConverter::LunarDaysBeforeMonth(std::uint16_t AYear,
-                                                         std::uint16_t AMonth,
+std::int32_t TqzLunarDateConverter::LunarDaysBeforeMonth(std::uint16_t AYear, std::uint16_t AMonth,
                                                          bool AIsLeapMonth) {
     const std::string_view row = RowOf(AYear);
     const std::int32_t index = MonthIndexOf(AMonth, AIsLeapMonth, row);
@@ -165,15 +170,19 @@ std::int32_t TqzLunarDateConverter::SolarDaysBeforeMonth(std::uint16_t AYear,
 TLunarDateRec TqzLunarDateConverter::SolarToLunar(const TSolarDateRec& ADate) const {
     CheckSolarDate(ADate);
     // N counts from solar 1881-01-30, the first day of lunar 1881, as day 1.
-    const std::int32_t n =
-        SolarDaysBeforeYear(ADate.Year) + SolarDaysBeforeMonth(ADate.Year, ADate.Month) +
-        ADate.Day - 29;
-    // The year walk: the first year whose running total reaches N. LunarDaysBefore holds the
-    // running totals, so a binary search finds the year the walk would stop at.
-    const auto next = std::lower_bound(LunarDaysBefore.begin() + 1, LunarDaysBefore.end(), n);
-    const auto yearIndex = static_cast<int>(next - LunarDaysBefore.begin()) - 1;
-    return WalkMonths(static_cast<std::uint16_t>(FirstYear + yearIndex),
-                      LunarMonthTable[yearIndex], n - LunarDaysBefore[yearIndex]);
+    const std::int32_t n = SolarDaysBeforeYear(ADate.Year) +
+                           SolarDaysBeforeMonth(ADate.Year, ADate.Month) + ADate.Day - 29;
+    // The year walk stops at the first year whose running total reaches N. LunarDaysBefore
+    // holds the running totals; a lunar year averages 365.2422 days, so the year N falls in is
+    // at most a step from that estimate. Invariant after the loops:
+    // LunarDaysBefore[yearIndex] < N <= LunarDaysBefore[yearIndex + 1].
+    int yearIndex = std::min((n - 1) * 10000 / 3652422, YearCount - 1);
+    while (n > LunarDaysBefore[yearIndex + 1])
+        ++yearIndex;
+    while (n <= LunarDaysBefore[yearIndex])
+        --yearIndex;
+    return WalkMonths(static_cast<std::uint16_t>(FirstYear + yearIndex), LunarMonthTable[yearIndex],
+                      n - LunarDaysBefore[yearIndex]);
 }
 
 TSolarDateRec TqzLunarDateConverter::LunarToSolar(const TLunarDateRec& ADate) const {
@@ -191,8 +200,7 @@ TSolarDateRec TqzLunarDateConverter::LunarToSolar(const TLunarDateRec& ADate) co
                          static_cast<std::uint16_t>(static_cast<unsigned>(date.day())));
 }
 
-std::uint16_t TqzLunarDateConverter::GetLunarDaysOfMonth(std::uint16_t AYear,
-                                                         std::uint16_t AMonth,
+std::uint16_t TqzLunarDateConverter::GetLunarDaysOfMonth(std::uint16_t AYear, std::uint16_t AMonth,
                                                          bool AIsLeapMonth) const {
     if (!InTable(AYear))
         return 0;

@@ -1,0 +1,76 @@
+// Conversion speed: one SolarToLunar, one LunarToSolar, and the round trip of every solar day
+// of the table's range. Run: build/bench/ConverterBench --benchmark_repetitions=10
+// --benchmark_report_aggregates_only=true
+#include "conversion/qzLunarDateConverter.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+std::vector<TSolarDateRec> EverySolarDay() {
+    using namespace std::chrono;
+    std::vector<TSolarDateRec> daysOfRange;
+    for (sys_days day = sys_days{year{1881} / January / 30};
+         day <= sys_days{year{2101} / January / 28}; day += days{1}) {
+        const year_month_day ymd{day};
+        daysOfRange.push_back(MakeSolarDate(static_cast<std::uint16_t>(int(ymd.year())),
+                                            static_cast<std::uint16_t>(unsigned(ymd.month())),
+                                            static_cast<std::uint16_t>(unsigned(ymd.day()))));
+    }
+    return daysOfRange;
+}
+
+const std::vector<TSolarDateRec>& SolarDays() {
+    static const std::vector<TSolarDateRec> days = EverySolarDay();
+    return days;
+}
+
+const std::vector<TLunarDateRec>& LunarDays() {
+    static const std::vector<TLunarDateRec> days = [] {
+        const TqzLunarDateConverter converter;
+        std::vector<TLunarDateRec> lunar;
+        for (const auto& solar : SolarDays())
+            lunar.push_back(converter.SolarToLunar(solar));
+        return lunar;
+    }();
+    return days;
+}
+
+// One conversion per iteration, over dates spread through the whole range so that neither the
+// branch predictor nor the optimiser sees the same date twice in a row.
+void BM_SolarToLunar(benchmark::State& state) {
+    const TqzLunarDateConverter converter;
+    const auto& days = SolarDays();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(converter.SolarToLunar(days[i]));
+        i = (i + 7919) % days.size();
+    }
+}
+BENCHMARK(BM_SolarToLunar);
+
+void BM_LunarToSolar(benchmark::State& state) {
+    const TqzLunarDateConverter converter;
+    const auto& days = LunarDays();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(converter.LunarToSolar(days[i]));
+        i = (i + 7919) % days.size();
+    }
+}
+BENCHMARK(BM_LunarToSolar);
+
+void BM_RoundTripWholeRange(benchmark::State& state) {
+    const TqzLunarDateConverter converter;
+    const auto& days = SolarDays();
+    for (auto _ : state) {
+        for (const auto& solar : days)
+            benchmark::DoNotOptimize(converter.LunarToSolar(converter.SolarToLunar(solar)));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * days.size()));
+}
+BENCHMARK(BM_RoundTripWholeRange)->Unit(benchmark::kMillisecond);
+
+} // namespace

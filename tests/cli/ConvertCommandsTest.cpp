@@ -1,0 +1,97 @@
+#include "cli/Roruv.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct TRun {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+TRun Roruv(std::vector<std::string> AArgs, const std::string& AInput = "") {
+    std::istringstream in(AInput);
+    std::ostringstream out, err;
+    const int status = RunRoruv(AArgs, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(RoruvConvert, SingleDatesPrintTheOtherCalendar) {
+    const struct {
+        std::vector<std::string> Args;
+        std::string Out;
+    } cases[] = {
+        {{"to-lunar", "2016-02-08"}, "2016-01-01\n"},
+        {{"to-lunar", "2020-5-23"}, "2020-04-01 (윤)\n"},
+        {{"to-lunar", "1881-01-30"}, "1881-01-01\n"},
+        {{"to-solar", "2020-04-01", "--leap"}, "2020-05-23\n"},
+        {{"to-solar", "2020-04-01"}, "2020-04-23\n"},
+        {{"to-solar", "0002100-12-29"}, "2101-01-28\n"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Roruv(c.Args);
+        EXPECT_EQ(run.Status, ExitOk) << c.Args[1];
+        EXPECT_EQ(run.Out, c.Out) << c.Args[1];
+        EXPECT_EQ(run.Err, "");
+    }
+}
+
+TEST(RoruvConvert, ConverterErrorsGoToStandardErrorWithStatusOne) {
+    const TRun run = Roruv({"to-lunar", "2020-13-01"});
+    EXPECT_EQ(run.Status, ExitFailure);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "'13'월은 유효하지 않은 월입니다.\n");
+
+    const TRun leap = Roruv({"to-solar", "2033-07-01", "--leap"});
+    EXPECT_EQ(leap.Status, ExitFailure);
+    EXPECT_EQ(leap.Err, "음력 '2033년 7월'은 윤달이 아닙니다.\n");
+}
+
+TEST(RoruvConvert, MalformedCommandLinesAreUsageErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"to-lunar"},
+        {"to-lunar", "2020/01/01"},
+        {"to-lunar", "2020-01"},
+        {"to-lunar", "2020-01-01-01"},
+        {"to-lunar", "65536-01-01"}, // beyond 16 bits
+        {"to-lunar", "-2020-01-01"},
+        {"to-lunar", "2020-01-01", "2020-01-02"},
+        {"to-lunar", "2020-01-01", "--leap"}, // only a lunar date has a leap flag
+        {"frobnicate"},
+        {},
+    };
+    for (const auto& args : cases) {
+        const TRun run = Roruv(args);
+        EXPECT_EQ(run.Status, ExitUsage) << (args.empty() ? "" : args.back());
+        EXPECT_NE(run.Err.find("usage:"), std::string::npos);
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
+TEST(RoruvConvert, BatchAnswersEveryLineAndGoesOnAfterAFailure) {
+    const TRun lunar = Roruv({"to-lunar", "-"}, "2016-02-07\r\n\nabc\n2020-05-23\n2102-01-05\n");
+    EXPECT_EQ(lunar.Status, ExitFailure);
+    EXPECT_EQ(lunar.Out, "2015-12-29\n"
+                         "error: 날짜 형식이 올바르지 않습니다: '' (YYYY-MM-DD)\n"
+                         "error: 날짜 형식이 올바르지 않습니다: 'abc' (YYYY-MM-DD)\n"
+                         "2020-04-01 (윤)\n"
+                         "error: 유효범위를 벗어 났습니다.(양력지원 일자: 1881-1-30~2101-1-28)\n");
+
+    // A lunar line may carry the leap mark; the output of to-lunar feeds to-solar.
+    const TRun solar = Roruv({"to-solar", "-"}, "2020-04-01 (윤)\n2015-12-29\n");
+    EXPECT_EQ(solar.Status, ExitOk);
+    EXPECT_EQ(solar.Out, "2020-05-23\n2016-02-07\n");
+}
+
+TEST(RoruvConvert, TheProgramReportsThroughItsExitStatus) {
+    const std::string roruv = std::string(RORUV_BINARY_DIR) + "/src/roruv";
+    EXPECT_EQ(std::system((roruv + " to-lunar 2016-02-08 >/dev/null").c_str()), 0);
+    EXPECT_EQ(WEXITSTATUS(std::system((roruv + " to-lunar 2016-02-30 2>/dev/null").c_str())), 1);
+    EXPECT_EQ(WEXITSTATUS(std::system((roruv + " to-lunar 2>/dev/null").c_str())), 2);
+}
+
+} // namespace
