@@ -120,11 +120,16 @@ TSpecifiedData* TSpecifiedDataList::AppendData(std::unique_ptr<TSpecifiedData>&&
     return data;
 }
 
-void TSpecifiedDataList::DeleteData(const TSpecifiedData* AData) {
+int TSpecifiedDataList::IndexOf(const TSpecifiedData* AData) const {
     const auto at = std::find_if(FList.begin(), FList.end(),
                                  [&](const TEntry& AEntry) { return AEntry.Data.get() == AData; });
-    if (at != FList.end())
-        DeleteData(static_cast<int>(at - FList.begin()));
+    return at == FList.end() ? -1 : static_cast<int>(at - FList.begin());
+}
+
+void TSpecifiedDataList::DeleteData(const TSpecifiedData* AData) {
+    const int index = IndexOf(AData);
+    if (index >= 0)
+        DeleteData(index);
 }
 
 void TSpecifiedDataList::DeleteData(int AIndex) {

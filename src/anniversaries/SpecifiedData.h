@@ -95,6 +95,8 @@ public:
     TSpecifiedData* Get(int AIndex) const;
     TSpecifiedData* Items(int AIndex) const { return Get(AIndex); }
     int Count() const { return static_cast<int>(FList.size()); }
+    // The index of this very record, or -1 when the list does not hold it.
+    int IndexOf(const TSpecifiedData* AData) const;
     // True when a stored record has this identifier (letter case aside).
     bool HasID(const std::string& AID) const;
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// The program's settings: only the name of the anniversary file, which never changes.
+class TEnvironment {
+public:
+    TEnvironment();
+    const std::string& SpecifiedFileName() const { return FSpecifiedFileName; }
+
+private:
+    std::string FSpecifiedFileName;
+};
+
+// The one settings object, made by the first call and kept until the program ends.
+TEnvironment& GetEnvironment();
+
+// The folder of the running executable, ending in '/'.
+std::string ExecutableFolder();

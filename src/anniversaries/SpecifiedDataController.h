@@ -1,0 +1,63 @@
+#pragma once
+
+#include "anniversaries/SpecifiedData.h"
+#include "anniversaries/SpecifiedDataFile.h"
+#include "common/Exception.h"
+
+#include <memory>
+#include <string>
+
+// A summary that the file cannot hold: it would span more than one line.
+class ESummaryLineBreak : public Exception {
+public:
+    ESummaryLineBreak();
+};
+
+// Keeps the anniversaries in memory and in the anniversary file in step: every change reaches
+// the file at once, and a change that the file refuses is undone in memory too before the
+// error goes on to the caller.
+class TSpecifiedDateController {
+public:
+    // AFilePath names the anniversary file; empty for "SpecifiedData.dat" in the executable's
+    // folder. A relative path is taken in the executable's folder. Loads every anniversary.
+    explicit TSpecifiedDateController(const std::string& AFilePath = {});
+    // Uses the given store (tests put in their own) and list identifier source.
+    TSpecifiedDateController(std::unique_ptr<TSpecifiedDataFile> ADataFile,
+                             TIDGenerator AGenerateID = GenerateID);
+    ~TSpecifiedDateController();
+    TSpecifiedDateController(const TSpecifiedDateController&) = delete;
+    TSpecifiedDateController& operator=(const TSpecifiedDateController&) = delete;
+
+    // Takes the new record over, gives it an identifier when it has none, and stores it in the
+    // list and the file. False (and the record freed) when the list already holds its key or
+    // its ID. Raises ESummaryLineBreak before anything changes, or the file's error after
+    // taking the record out of the list again.
+    bool AppendData(std::unique_ptr<TSpecifiedData> AData);
+    // Writes the current values of a stored record, which the caller has changed in place.
+    // The record keeps its place in the list. When the values cannot be written, the record
+    // gets back the values the file holds and the error goes on. False for a record that the
+    // list does not hold.
+    bool UpdateData(TSpecifiedData* AData);
+    // Removes the record from the file and then from the list, which frees it. When the file
+    // cannot be written, the record stays in both. False for a record the list does not hold.
+    bool DeleteData(TSpecifiedData* AData);
+
+    const TSpecifiedDatas& GetDatas(std::uint16_t AMonth, std::uint16_t ADay) {
+        return FDataList->GetDatas(AMonth, ADay);
+    }
+    TSpecifiedData* Get(int AIndex) const { return FDataList->Get(AIndex); }
+    TSpecifiedData* Items(int AIndex) const { return Get(AIndex); }
+    int Count() const { return FDataList->Count(); }
+    // The list itself, still owned by the controller.
+    TSpecifiedDataList& DataList() const { return *FDataList; }
+    const TSpecifiedDataFile& DataFile() const { return *FDataFile; }
+
+private:
+    // Declared in this order so that the store goes first and the list, with every record,
+    // after it.
+    std::unique_ptr<TSpecifiedDataList> FDataList;
+    std::unique_ptr<TSpecifiedDataFile> FDataFile;
+};
+
+// True when the text holds a CR or an LF.
+bool HasLineBreak(const std::string& AText);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "anniversaries/SpecifiedData.h"
+
+#include <string>
+
+// Where the anniversaries outlive the program. Every change reaches the store at once; a
+// change that cannot be stored raises and leaves the store as it was.
+class TSpecifiedDataFile {
+public:
+    explicit TSpecifiedDataFile(std::string APath) : FFilePath(std::move(APath)) {}
+    virtual ~TSpecifiedDataFile() = default;
+    TSpecifiedDataFile(const TSpecifiedDataFile&) = delete;
+    TSpecifiedDataFile& operator=(const TSpecifiedDataFile&) = delete;
+
+    // Stores a new anniversary.
+    virtual bool Append(const TSpecifiedData& AData) = 0;
+    // Stores the changed values of a stored anniversary.
+    virtual bool Update(const TSpecifiedData& AData) = 0;
+    // Removes an anniversary.
+    virtual bool Delete(const TSpecifiedData& AData) = 0;
+    // Appends every stored anniversary to the list.
+    virtual void Load(TSpecifiedDataList& ADataList) = 0;
+    // Puts back into AData the month, day and summary that the store holds under its ID, so
+    // that a record whose change could not be stored agrees with the store again.
+    virtual void Restore(TSpecifiedData& AData) = 0;
+
+    const std::string& FilePath() const { return FFilePath; }
+
+protected:
+    std::string FFilePath;
+};

@@ -1,0 +1,200 @@
+#include "anniversaries/SpecifiedDataFileToIni.h"
+
+#include "anniversaries/Environment.h"
+#include "anniversaries/TextEncoding.h"
+#include "common/AtomicFile.h"
+
+// Text is UTF-8 throughout; SimpleIni needs no converter of its own.
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fmt/format.h>
+
+namespace {
+
+constexpr const char* MonthKey = "Month";
+constexpr const char* DayKey = "Day";
+constexpr const char* SummaryKey = "Summary";
+constexpr std::uint16_t DefaultValue = 1;
+
+// Keys and section names compare without regard to letter case, as INI files always have.
+// Duplicate keys are kept so that the first of them is the one read and none is lost.
+using TIni = CSimpleIniA;
+
+std::unique_ptr<TIni> NewIni() {
+    auto ini = std::make_unique<TIni>(/*a_bIsUtf8=*/true, /*a_bMultiKey=*/true,
+                                      /*a_bMultiLine=*/false);
+    ini->SetSpaces(false);
+    ini->SetQuotes(false);
+    return ini;
+}
+
+std::string FullPathOf(const std::string& APath) {
+    std::filesystem::path path(APath);
+    if (path.is_relative())
+        path = std::filesystem::path(ExecutableFolder()) / path;
+    return path.lexically_normal().string();
+}
+
+// The integer of a key's text, keeping its low 16 bits; the default for anything else.
+std::uint16_t ReadWord(const TIni& AIni, const char* ASection, const char* AKey) {
+    const char* text = AIni.GetValue(ASection, AKey, nullptr);
+    if (text == nullptr)
+        return DefaultValue;
+    std::string_view value(text);
+    if (!value.empty() && value.front() == '+')
+        value.remove_prefix(1);
+    long long number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size())
+        return DefaultValue;
+    return static_cast<std::uint16_t>(number);
+}
+
+bool IsBlank(char AChar) {
+    return AChar == ' ' || AChar == '\t';
+}
+
+} // namespace
+
+// The file as an INI object, read afresh from the disk.
+class TIniFileAccess {
+public:
+    explicit TIniFileAccess(std::string AFullPath) : FFullPath(std::move(AFullPath)) {}
+
+    const std::string& FullPath() const { return FFullPath; }
+
+    // The file's content; an empty INI object when there is no file. Raises when a file is
+    // there but cannot be read, with AMessage, so that nothing is written over it blindly.
+    std::unique_ptr<TIni> Read(const std::string& AMessage) const {
+        auto ini = NewIni();
+        std::error_code error;
+        const auto status = std::filesystem::status(FFullPath, error);
+        if (status.type() == std::filesystem::file_type::not_found)
+            return ini;
+        std::string bytes;
+        if (error || !ReadAll(bytes))
+            throw EIniFileException(AMessage);
+        if (ini->LoadData(DecodeTextToUtf8(bytes)) < 0)
+            throw EIniFileException(AMessage);
+        return ini;
+    }
+
+    // False when the file cannot be opened or a read fails (a folder at the path, an I/O error).
+    bool ReadAll(std::string& ABytes) const {
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(FFullPath.c_str(), "rb"),
+                                                             std::fclose);
+        if (!file)
+            return false;
+        char buffer[8192];
+        std::size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+            ABytes.append(buffer, count);
+        return std::ferror(file.get()) == 0;
+    }
+
+    std::unique_ptr<TIni> ReadForWriting() const { return Read(WriteMessage()); }
+
+    // Replaces the file with the INI object's content, whole or not at all.
+    void Write(const TIni& AIni) const {
+        std::string text;
+        if (AIni.Save(text, /*a_bAddSignature=*/false) < 0)
+            throw EIniFileException(WriteMessage());
+        try {
+            TAtomicFile file(FFullPath);
+            file.Write(text);
+            file.Commit();
+        } catch (const EFileError&) {
+            throw EIniFileException(WriteMessage());
+        }
+    }
+
+    std::string WriteMessage() const { return fmt::format("Unable to write to {0}", FFullPath); }
+    std::string ReadMessage() const { return fmt::format("Unable to read {0}", FFullPath); }
+
+private:
+    std::string FFullPath;
+};
+
+TSpecifiedDataFileToIni::TSpecifiedDataFileToIni(std::string APath)
+    : TSpecifiedDataFile(std::move(APath)),
+      FIniFile(std::make_unique<TIniFileAccess>(FullPathOf(FFilePath))) {}
+
+TSpecifiedDataFileToIni::~TSpecifiedDataFileToIni() = default;
+
+const std::string& TSpecifiedDataFileToIni::FullPath() const {
+    return FIniFile->FullPath();
+}
+
+std::string TSpecifiedDataFileToIni::QuoteValue(const std::string& AValue) {
+    const bool outerBlank = !AValue.empty() && (IsBlank(AValue.front()) || IsBlank(AValue.back()));
+    const bool quoted = AValue.size() >= 2 && AValue.front() == '"' && AValue.back() == '"';
+    return (outerBlank || quoted) ? '"' + AValue + '"' : AValue;
+}
+
+std::string TSpecifiedDataFileToIni::UnquoteValue(const std::string& AValue) {
+    if (AValue.size() >= 2 && AValue.front() == '"' && AValue.back() == '"')
+        return AValue.substr(1, AValue.size() - 2);
+    return AValue;
+}
+
+bool TSpecifiedDataFileToIni::Append(const TSpecifiedData& AData) {
+    return WriteData(AData);
+}
+
+bool TSpecifiedDataFileToIni::Update(const TSpecifiedData& AData) {
+    return WriteData(AData);
+}
+
+bool TSpecifiedDataFileToIni::WriteData(const TSpecifiedData& AData) {
+    auto ini = FIniFile->ReadForWriting();
+    const char* section = AData.ID().c_str();
+    // Removed first and added again, so that the three keys stand in this order.
+    for (const char* key : {MonthKey, DayKey, SummaryKey})
+        ini->Delete(section, key, /*a_bRemoveEmpty=*/false);
+    ini->SetValue(section, MonthKey, std::to_string(AData.Month()).c_str());
+    ini->SetValue(section, DayKey, std::to_string(AData.Day()).c_str());
+    ini->SetValue(section, SummaryKey, QuoteValue(AData.Summary()).c_str());
+    FIniFile->Write(*ini);
+    return true;
+}
+
+bool TSpecifiedDataFileToIni::Delete(const TSpecifiedData& AData) {
+    auto ini = FIniFile->ReadForWriting();
+    if (ini->Delete(AData.ID().c_str(), nullptr))
+        FIniFile->Write(*ini);
+    return true;
+}
+
+void TSpecifiedDataFileToIni::Load(TSpecifiedDataList& ADataList) {
+    const auto ini = FIniFile->Read(FIniFile->ReadMessage());
+    TIni::TNamesDepend sections;
+    ini->GetAllSections(sections);
+    sections.sort(TIni::Entry::LoadOrder());
+    for (const auto& entry : sections) {
+        const char* section = entry.pItem;
+        // Keys before the first section belong to no anniversary.
+        if (*section == '\0')
+            continue;
+        auto data = std::make_unique<TSpecifiedData>();
+        data->SetID(section);
+        data->SetMonth(ReadWord(*ini, section, MonthKey));
+        data->SetDay(ReadWord(*ini, section, DayKey));
+        data->SetSummary(UnquoteValue(ini->GetValue(section, SummaryKey, "")));
+        // A record the list does not take (its key is already there) is freed here.
+        ADataList.AppendData(std::move(data));
+    }
+}
+
+void TSpecifiedDataFileToIni::Restore(TSpecifiedData& AData) {
+    const auto ini = FIniFile->Read(FIniFile->ReadMessage());
+    const char* section = AData.ID().c_str();
+    if (!ini->SectionExists(section))
+        return;
+    AData.SetMonth(ReadWord(*ini, section, MonthKey));
+    AData.SetDay(ReadWord(*ini, section, DayKey));
+    AData.SetSummary(UnquoteValue(ini->GetValue(section, SummaryKey, "")));
+}
