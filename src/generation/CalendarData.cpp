@@ -1,0 +1,20 @@
+#include "generation/CalendarData.h"
+
+#include <utility>
+
+std::chrono::system_clock::time_point SystemClockNow() {
+    return std::chrono::system_clock::now();
+}
+
+TCalendarData::TCalendarData(TClock AClock) : FClock(std::move(AClock)) {}
+
+TCalendarData& TCalendarData::SetData(const TSolarDateRec& ASolarDate,
+                                      const TLunarDateRec& ALunarDate, std::string ASummary,
+                                      std::string ADescription) {
+    FCreated = FClock();
+    FSolarDate = ASolarDate;
+    FLunarDate = ALunarDate;
+    FSummary = std::move(ASummary);
+    FDescription = std::move(ADescription);
+    return *this;
+}

@@ -1,0 +1,136 @@
+#include "generation/LunarCalendarDataGenerator.h"
+
+#include "conversion/qzLunarDateConverter.h"
+
+#include <fmt/format.h>
+#include <iterator>
+#include <utility>
+
+const std::array<std::string_view, 13> LunarMonthNames = {
+    "",     "정월", "이월", "삼월", "사월",   "오월", "유월",
+    "칠월", "팔월", "구월", "시월", "동짓달", "섣달",
+};
+
+namespace {
+
+constexpr std::uint16_t LastDay = 99;
+
+constexpr std::uint16_t Every5thDay[] = {1, 5, 10, 15, 20, 25, LastDay};
+constexpr std::uint16_t Every10thDay[] = {1, 10, 20, LastDay};
+constexpr std::uint16_t Every15thDay[] = {1, 15, LastDay};
+
+constexpr std::string_view FullMoon = "보름";    // the 15th day
+constexpr std::string_view LastDayWord = "그믐"; // the last day of a month
+constexpr std::string_view LeapWord = "윤";      // before a leap month's name
+constexpr std::string_view LeapPrefix = "(윤)";  // before a leap month's numeric label
+
+} // namespace
+
+TLunarCalendarSource::TLunarCalendarSource(TLunarDaysDisplayType ADispType)
+    : FDisplayDaysType(ADispType) {
+    switch (ADispType) {
+    case lddt5:
+    case lddtKor:
+        SetDisplayDays(Every5thDay, std::size(Every5thDay));
+        break;
+    case lddt10:
+        SetDisplayDays(Every10thDay, std::size(Every10thDay));
+        break;
+    case lddt15:
+        SetDisplayDays(Every15thDay, std::size(Every15thDay));
+        break;
+    }
+}
+
+void TLunarCalendarSource::SetDisplayDays(const std::uint16_t* ADays, std::size_t ACount) {
+    FDisplayDays.assign(ADays, ADays + ACount);
+}
+
+void TLunarCalendarSource::First() {
+    FIndex = 0;
+}
+
+void TLunarCalendarSource::Next() {
+    ++FIndex;
+}
+
+bool TLunarCalendarSource::HasNext() const {
+    return FIndex < static_cast<std::int32_t>(FDisplayDays.size());
+}
+
+std::uint16_t TLunarCalendarSource::Day() const {
+    return FIndex >= 0 && HasNext() ? FDisplayDays[FIndex] : 0;
+}
+
+TLunarCalendarDataGenerator::TLunarCalendarDataGenerator(TLunarCalendarSource& ASource,
+                                                         std::uint16_t AStartOfRange,
+                                                         std::uint16_t AEndOfRange,
+                                                         const TqzLunarDateConverter& AConverter,
+                                                         TClock AClock)
+    : TCalendarDataGenerator(ASource, AStartOfRange, AEndOfRange, AConverter, std::move(AClock)) {
+    TLunarCalendarDataGenerator::Reset();
+}
+
+TLunarCalendarSource& TLunarCalendarDataGenerator::Source() const {
+    // The constructor takes only a lunar source.
+    return static_cast<TLunarCalendarSource&>(FCalendarSource);
+}
+
+void TLunarCalendarDataGenerator::Reset() {
+    Source().First();
+    FYear = FStartOfRange;
+    FIndexOfMonth = 1;
+}
+
+TCalendarData* TLunarCalendarDataGenerator::NextData() {
+    TLunarCalendarSource& source = Source();
+    // Once past the end the position stays there, so the month table is not read again.
+    if (FYear > FEndOfRange)
+        return nullptr;
+    if (!source.HasNext()) {
+        ++FIndexOfMonth;
+        source.First();
+    }
+    if (!FLunarDateConvertor.InvalidMonthIndex(FYear, FIndexOfMonth)) {
+        ++FYear;
+        FIndexOfMonth = 1;
+    }
+    if (FYear > FEndOfRange)
+        return nullptr;
+
+    const std::uint16_t day = source.Day();
+    const TLunarDateRec lunar = FillLunarDate(FYear, FIndexOfMonth, day);
+    const TSolarDateRec solar = FLunarDateConvertor.LunarToSolar(lunar);
+    FCalendarData->SetData(solar, lunar, FormatDayLabel(source.DisplayDaysType(), day, lunar),
+                           std::string());
+    source.Next();
+    return FCalendarData.get();
+}
+
+TLunarDateRec TLunarCalendarDataGenerator::FillLunarDate(std::uint16_t AYear,
+                                                         std::int32_t AIndexOfMonth,
+                                                         std::uint16_t ADay) const {
+    std::uint16_t month = 0;
+    bool isLeapMonth = false;
+    FLunarDateConvertor.GetLunarMonthFromMonthIndex(AYear, AIndexOfMonth, month, isLeapMonth);
+    const std::uint16_t day =
+        ADay <= 30 ? ADay : FLunarDateConvertor.GetLunarDaysOfMonth(AYear, month, isLeapMonth);
+    return MakeLunarDate(AYear, month, day, isLeapMonth);
+}
+
+std::string TLunarCalendarDataGenerator::FormatDayLabel(TLunarDaysDisplayType ADisplayType,
+                                                        std::uint16_t ADay,
+                                                        const TLunarDateRec& ADate) {
+    if (ADisplayType == lddtKor) {
+        if (ADay == 1)
+            return fmt::format("{0}{1}", ADate.IsLeapMonth ? LeapWord : std::string_view{},
+                               LunarMonthNames.at(ADate.Month));
+        if (ADay == 15)
+            return std::string(FullMoon);
+        if (ADay == LastDay)
+            return fmt::format("{0}({1})", LastDayWord, ADate.Day);
+    }
+    // The last day shows its real number, 29 or 30, never 99.
+    return fmt::format("{0}{1}.{2}", ADate.IsLeapMonth ? LeapPrefix : std::string_view{},
+                       ADate.Month, ADate.Day);
+}

@@ -1,0 +1,83 @@
+#include "generation/MakeCalendarController.h"
+
+#include "common/Exception.h"
+#include "generation/LunarCalendarDataGenerator.h"
+#include "generation/SpecifiedCalendarDataGenerator.h"
+#include "output/CalendarDataSaverToICS.h"
+
+#include <fmt/format.h>
+#include <utility>
+
+namespace {
+const char* const NoDataMessage = "해당하는 데이터가 없습니다.";
+}
+
+TMakeCalendarController::TMakeCalendarController(TClock AClock) : FClock(std::move(AClock)) {}
+
+TLunarDateRec TMakeCalendarController::SolarToLunar(const TSolarDateRec& ADate) const {
+    return FLunDataConv.SolarToLunar(ADate);
+}
+
+TSolarDateRec TMakeCalendarController::LunarToSolar(const TLunarDateRec& ADate) const {
+    return FLunDataConv.LunarToSolar(ADate);
+}
+
+bool TMakeCalendarController::SupportRangeYear(std::uint16_t AYear, std::string& Msg) const {
+    const std::uint16_t first = FLunDataConv.SupportLunarStart().Year;
+    const std::uint16_t last = FLunDataConv.SupportLunarEnd().Year;
+    if (AYear >= first && AYear <= last)
+        return true;
+    Msg = fmt::format("'{0}'년도는 지원하지 않습니다.\r\n(지원기간: {1}년 ~ {2}년)", AYear, first,
+                      last);
+    return false;
+}
+
+void TMakeCalendarController::CheckRange(std::uint16_t AStartOfRange,
+                                         std::uint16_t AEndOfRange) const {
+    std::string message;
+    if (!SupportRangeYear(AStartOfRange, message) || !SupportRangeYear(AEndOfRange, message))
+        throw Exception(message);
+}
+
+std::unique_ptr<TCalendarDataSaver>
+TMakeCalendarController::MakeSaver(const std::string& APath) const {
+    return std::make_unique<TCalendarSaverToICS>(APath);
+}
+
+bool TMakeCalendarController::MakeLunarCalendar(std::uint16_t AStartOfRange,
+                                                std::uint16_t AEndOfRange,
+                                                TLunarDaysDisplayType ADisplayType,
+                                                const std::string& APath) {
+    CheckRange(AStartOfRange, AEndOfRange);
+    TLunarCalendarSource source(ADisplayType);
+    TLunarCalendarDataGenerator generator(source, AStartOfRange, AEndOfRange, FLunDataConv, FClock);
+    const auto saver = MakeSaver(APath);
+    return SaveCalendar(generator, *saver);
+}
+
+bool TMakeCalendarController::MakeSpecifiedCalendar(std::uint16_t AStartOfRange,
+                                                    std::uint16_t AEndOfRange, bool ADispDate,
+                                                    const TSpecifiedDataList& ADataList,
+                                                    const std::string& APath) {
+    CheckRange(AStartOfRange, AEndOfRange);
+    TSpecifiedCalendarSource source(ADispDate, ADataList);
+    TSpecifiedCalendarDataGenerator generator(source, AStartOfRange, AEndOfRange, FLunDataConv,
+                                              FClock);
+    const auto saver = MakeSaver(APath);
+    return SaveCalendar(generator, *saver);
+}
+
+bool TMakeCalendarController::SaveCalendar(TCalendarDataGenerator& AGenerator,
+                                           TCalendarDataSaver& ASaver) {
+    // Each entry is written before the next is asked for: the generator reuses one object.
+    // A failure anywhere leaves the writer uncommitted, and its temporary file goes with it.
+    TCalendarData* entry = AGenerator.NextData();
+    if (entry == nullptr)
+        throw Exception(NoDataMessage);
+    ASaver.BeginSave();
+    for (; entry != nullptr; entry = AGenerator.NextData())
+        ASaver.AddData(*entry);
+    ASaver.EndSave();
+    ASaver.Commit();
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "conversion/qzLunarDateConverter.h"
+#include "generation/CalendarData.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TCalendarDataGenerator;
+class TCalendarDataSaver;
+class TSpecifiedDataList;
+
+// The one object through which the window converts dates and makes calendar files. A making
+// call builds its source, generator and writer, drains the generator into the writer, and puts
+// the file at the path only when everything has been written: after any failure whatever stood
+// at the path is as it was and no new file stands there.
+class TMakeCalendarController {
+public:
+    explicit TMakeCalendarController(TClock AClock = SystemClockNow);
+    TMakeCalendarController(const TMakeCalendarController&) = delete;
+    TMakeCalendarController& operator=(const TMakeCalendarController&) = delete;
+
+    TLunarDateRec SolarToLunar(const TSolarDateRec& ADate) const;
+    TSolarDateRec LunarToSolar(const TLunarDateRec& ADate) const;
+    // True for a lunar year of the table; otherwise false with the message in Msg. Msg is left
+    // as it was on true.
+    bool SupportRangeYear(std::uint16_t AYear, std::string& Msg) const;
+
+    // Both return true or raise: the no-data message when the range yields nothing, the range
+    // message for a year outside the table, the converter's and the file's errors.
+    bool MakeLunarCalendar(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
+                           TLunarDaysDisplayType ADisplayType, const std::string& APath);
+    bool MakeSpecifiedCalendar(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
+                               bool ADispDate, const TSpecifiedDataList& ADataList,
+                               const std::string& APath);
+
+private:
+    void CheckRange(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange) const;
+    std::unique_ptr<TCalendarDataSaver> MakeSaver(const std::string& APath) const;
+    bool SaveCalendar(TCalendarDataGenerator& AGenerator, TCalendarDataSaver& ASaver);
+
+    TqzLunarDateConverter FLunDataConv;
+    TClock FClock;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class TAtomicFile;
+class TCalendarData;
+
+// Writes calendar entries to a file. The file is built beside the path and put in place only by
+// Commit: a writer that is destroyed without it leaves whatever stood at the path untouched.
+// A concrete writer knows one calendar format; the caller calls BeginSave, AddData once per
+// entry, EndSave and Commit, in that order.
+class TCalendarDataSaver {
+public:
+    // Raises EFCreateError ("Cannot create file ...") when the file cannot be made.
+    explicit TCalendarDataSaver(std::string APath);
+    virtual ~TCalendarDataSaver();
+    TCalendarDataSaver(const TCalendarDataSaver&) = delete;
+    TCalendarDataSaver& operator=(const TCalendarDataSaver&) = delete;
+
+    virtual void BeginSave() {}
+    virtual void EndSave() {}
+    // Writes one entry; reads AData during the call only.
+    virtual void AddData(const TCalendarData& AData) = 0;
+
+    // Stores everything written and puts the file at the path, replacing what stood there.
+    // Raises EWriteError or EFCreateError; the old file then stays as it was.
+    void Commit();
+
+    const std::string& FilePath() const { return FFilePath; }
+
+protected:
+    // Appends one line and CR LF, encoded in UTF-16LE.
+    virtual void WriteLine(std::string_view AText);
+    // Appends bytes as they are.
+    void WriteBytes(const void* AData, std::size_t ACount);
+
+    std::string FFilePath;
+    std::unique_ptr<TAtomicFile> FFileStream;
+
+private:
+    std::string FEncoded; // reused by WriteLine, so a line costs no allocation
+};
+
+// Appends the UTF-16LE code units of UTF-8 text to AOut. A byte sequence that is not UTF-8
+// becomes U+FFFD, one for each byte that cannot start or continue a character.
+void AppendUtf16LE(std::string& AOut, std::string_view AUtf8);

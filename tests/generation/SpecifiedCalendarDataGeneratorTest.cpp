@@ -1,0 +1,129 @@
+#include "generation/SpecifiedCalendarDataGenerator.h"
+#include "anniversaries/SpecifiedData.h"
+#include "conversion/qzLunarDateConverter.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TEntry {
+    TSolarDateRec Solar;
+    TLunarDateRec Lunar;
+    std::string Summary;
+};
+
+class SpecifiedCalendarDataGeneratorTest : public testing::Test {
+protected:
+    std::vector<TEntry> Entries(std::uint16_t AStart, std::uint16_t AEnd, bool ADispDate) {
+        TSpecifiedCalendarSource source(ADispDate, FList);
+        TSpecifiedCalendarDataGenerator generator(source, AStart, AEnd, FConverter);
+        std::vector<TEntry> entries;
+        while (const TCalendarData* data = generator.NextData()) {
+            EXPECT_EQ(data->Description(), "");
+            entries.push_back({data->Solar(), data->Lunar(), data->Summary()});
+        }
+        return entries;
+    }
+
+    TqzLunarDateConverter FConverter;
+    TSpecifiedDataList FList;
+};
+
+TEST_F(SpecifiedCalendarDataGeneratorTest, TwoAnniversariesOverTwoYearsWithAndWithoutDate) {
+    FList.AppendData(8, 15, "T1");
+    FList.AppendData(12, 99, "T2");
+    struct TRow {
+        TLunarDateRec Lunar;
+        TSolarDateRec Solar;
+        const char* Dated;
+        const char* Plain;
+    };
+    // The last-day anniversary takes the month's length in each year: 30, then 29.
+    const TRow rows[] = {
+        {{2020, 8, 15, false}, {2020, 10, 1}, "(8/15)T1", "T1"},
+        {{2020, 12, 30, false}, {2021, 2, 11}, "(12/30)T2", "T2"},
+        {{2021, 8, 15, false}, {2021, 9, 21}, "(8/15)T1", "T1"},
+        {{2021, 12, 29, false}, {2022, 1, 31}, "(12/29)T2", "T2"},
+    };
+    for (const bool dated : {true, false}) {
+        SCOPED_TRACE(dated);
+        const auto entries = Entries(2020, 2021, dated);
+        ASSERT_EQ(entries.size(), std::size(rows));
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].Lunar, rows[i].Lunar);
+            EXPECT_EQ(entries[i].Solar, rows[i].Solar);
+            EXPECT_EQ(entries[i].Summary, dated ? rows[i].Dated : rows[i].Plain);
+        }
+    }
+    EXPECT_EQ(FList.Count(), 2); // the list is the caller's, untouched
+}
+
+TEST_F(SpecifiedCalendarDataGeneratorTest, FallsInTheOrdinaryMonthOfItsNumber) {
+    // 2020 has a leap 4th month; the anniversary keeps to the ordinary one.
+    FList.AppendData(4, 10, "A");
+    const auto entries = Entries(2020, 2020, false);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Solar, MakeSolarDate(2020, 5, 2));
+    EXPECT_FALSE(entries[0].Lunar.IsLeapMonth);
+}
+
+TEST_F(SpecifiedCalendarDataGeneratorTest, MonthTwelveOf2095IsItsOwn) {
+    // The mended table gives 2095 a month 12 of its own: the anniversary stays in 2095.
+    FList.AppendData(12, 1, "first");
+    FList.AppendData(12, 99, "last");
+    const auto entries = Entries(2095, 2095, true);
+    ASSERT_EQ(entries.size(), 2u);
+    const std::uint16_t length = FConverter.GetLunarDaysOfMonth(2095, 12, false);
+    EXPECT_EQ(entries[1].Lunar, MakeLunarDate(2095, 12, length, false));
+    for (const auto& entry : entries)
+        EXPECT_EQ(FConverter.SolarToLunar(entry.Solar), entry.Lunar);
+    EXPECT_EQ(entries[1].Summary, "(12/" + std::to_string(length) + ")last");
+}
+
+TEST_F(SpecifiedCalendarDataGeneratorTest, YieldsNothingForAnEmptyListOrReversedRange) {
+    EXPECT_TRUE(Entries(2020, 2030, true).empty());
+    FList.AppendData(1, 1, "A");
+    EXPECT_TRUE(Entries(2021, 2020, true).empty());
+}
+
+TEST_F(SpecifiedCalendarDataGeneratorTest, StoredValuesTheConverterRefusesEndTheWalk) {
+    struct TCase {
+        std::uint16_t Month, Day;
+        TLunarDateRec Refused; // the date whose conversion gives the expected message
+        int EntriesBefore;
+    };
+    // Month 12 has 30 days in 2020 and 29 in 2021.
+    const TCase cases[] = {
+        {12, 30, {2021, 12, 30, false}, 1}, {13, 99, {2020, 13, 99, false}, 0},
+        {0, 5, {2020, 0, 5, false}, 0},     {3, 0, {2020, 3, 0, false}, 0},
+        {3, 31, {2020, 3, 31, false}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Month << "/" << c.Day);
+        TSpecifiedDataList list;
+        list.AppendData(c.Month, c.Day, "X");
+        TSpecifiedCalendarSource source(true, list);
+        TSpecifiedCalendarDataGenerator generator(source, 2020, 2021, FConverter);
+        std::string expected;
+        try {
+            FConverter.LunarToSolar(c.Refused);
+        } catch (const ERangeError& e) {
+            expected = e.what();
+        }
+        ASSERT_FALSE(expected.empty());
+        TLunarDateRec last{};
+        for (int i = 0; i < c.EntriesBefore; ++i)
+            last = generator.NextData()->Lunar();
+        try {
+            generator.NextData();
+            ADD_FAILURE() << "no error";
+        } catch (const ERangeError& e) {
+            EXPECT_EQ(std::string(e.what()), expected);
+        }
+        EXPECT_EQ(generator.Data().Lunar(), last); // the entry keeps the previous content
+    }
+}
+
+} // namespace
