@@ -6,6 +6,9 @@
 
 // Text is UTF-8 throughout; SimpleIni needs no converter of its own.
 #define SI_NO_CONVERSION
+// Debian's header keeps the template bodies behind this switch; take them here rather than
+// link its shared library and ICU behind it.
+#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 #include <charconv>
 #include <cstdint>

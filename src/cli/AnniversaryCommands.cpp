@@ -1,3 +1,132 @@
 #include "cli/Roruv.h"
 
-int RunAnniversary(TRoruvContext&) { throw TUsageError("anniversary: not available yet"); }
+#include "anniversaries/SpecifiedDataController.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fmt/format.h>
+#include <ostream>
+#include <string_view>
+
+// anniversary list | add | edit | delete: the anniversary file through the same controller
+// that the window uses.
+
+namespace {
+
+// The day text that stands for the last day of the month, as the dialog shows it.
+const std::string_view LastDayText = "말";
+constexpr std::uint16_t LastDay = 99;
+constexpr std::uint16_t MaxDay = 30;
+constexpr std::uint16_t MaxMonth = 12;
+
+std::unique_ptr<TSpecifiedDateController> OpenController(const TRoruvContext& AContext) {
+    if (!AContext.DataFile)
+        return std::make_unique<TSpecifiedDateController>();
+    // --data names a file from the current folder, as every path on a command line does.
+    return std::make_unique<TSpecifiedDateController>(
+        std::filesystem::absolute(*AContext.DataFile).string());
+}
+
+std::uint16_t ParseMonth(const std::string& AText) {
+    const auto month = ParseWord(AText);
+    if (!month)
+        throw TUsageError(fmt::format("MONTH must be a number: '{0}'", AText));
+    if (*month < 1 || *month > MaxMonth)
+        throw Exception(fmt::format("음력 월은 1에서 12 사이여야 합니다: '{0}'", AText));
+    return *month;
+}
+
+std::uint16_t ParseDay(const std::string& AText) {
+    if (AText == LastDayText)
+        return LastDay;
+    const auto day = ParseWord(AText);
+    if (!day)
+        throw TUsageError(
+            fmt::format("DAY must be a number, 99 or {0}: '{1}'", LastDayText, AText));
+    if (*day != LastDay && (*day < 1 || *day > MaxDay))
+        throw Exception(
+            fmt::format("음력 일은 1에서 30 사이, 또는 말일(99, 말)이어야 합니다: '{0}'", AText));
+    return *day;
+}
+
+std::string ParseSummary(const std::string& AText) {
+    const bool blank = std::all_of(AText.begin(), AText.end(), [](char AChar) {
+        return static_cast<unsigned char>(AChar) <= ' ';
+    });
+    if (blank)
+        throw Exception(fmt::format("'{0}'을 입력하세요.", "기념일내용"));
+    return AText;
+}
+
+TSpecifiedData* FindByID(TSpecifiedDateController& AController, const std::string& AID) {
+    for (int i = 0; i < AController.Count(); ++i)
+        if (AController.Get(i)->ID() == AID)
+            return AController.Get(i);
+    throw Exception(fmt::format("기념일을 찾을 수 없습니다: {0}", AID));
+}
+
+void ExpectWords(const TRoruvContext& AContext, std::size_t ACount, const char* AUsage) {
+    if (AContext.Args.size() != ACount)
+        throw TUsageError(fmt::format("usage: roruv anniversary {0}", AUsage));
+}
+
+int List(TRoruvContext& AContext) {
+    ExpectWords(AContext, 1, "list");
+    const auto controller = OpenController(AContext);
+    for (int i = 0; i < controller->Count(); ++i) {
+        const TSpecifiedData& data = *controller->Get(i);
+        AContext.Out << fmt::format("{0}\t{1}\t{2}\t{3}\n", data.ID(), data.Month(), data.Day(),
+                                    data.Summary());
+    }
+    return ExitOk;
+}
+
+int Add(TRoruvContext& AContext) {
+    ExpectWords(AContext, 4, "add MONTH DAY TEXT");
+    const std::uint16_t month = ParseMonth(AContext.Args[1]);
+    const std::uint16_t day = ParseDay(AContext.Args[2]);
+    std::string summary = ParseSummary(AContext.Args[3]);
+    const auto controller = OpenController(AContext);
+    auto data = std::make_unique<TSpecifiedData>(std::string(), month, day, std::move(summary));
+    const TSpecifiedData* stored = data.get();
+    if (!controller->AppendData(std::move(data)))
+        throw Exception("같은 날짜와 ID의 기념일이 이미 있어 추가하지 않았습니다.");
+    AContext.Out << stored->ID() << "\n";
+    return ExitOk;
+}
+
+int Edit(TRoruvContext& AContext) {
+    ExpectWords(AContext, 5, "edit ID MONTH DAY TEXT");
+    const std::uint16_t month = ParseMonth(AContext.Args[2]);
+    const std::uint16_t day = ParseDay(AContext.Args[3]);
+    std::string summary = ParseSummary(AContext.Args[4]);
+    const auto controller = OpenController(AContext);
+    TSpecifiedData* data = FindByID(*controller, AContext.Args[1]);
+    data->SetMonth(month);
+    data->SetDay(day);
+    data->SetSummary(std::move(summary));
+    controller->UpdateData(data);
+    return ExitOk;
+}
+
+int Delete(TRoruvContext& AContext) {
+    ExpectWords(AContext, 2, "delete ID");
+    const auto controller = OpenController(AContext);
+    controller->DeleteData(FindByID(*controller, AContext.Args[1]));
+    return ExitOk;
+}
+
+} // namespace
+
+int RunAnniversary(TRoruvContext& AContext) {
+    const std::string action = AContext.Args.empty() ? std::string() : AContext.Args[0];
+    if (action == "list")
+        return List(AContext);
+    if (action == "add")
+        return Add(AContext);
+    if (action == "edit")
+        return Edit(AContext);
+    if (action == "delete")
+        return Delete(AContext);
+    throw TUsageError("anniversary needs list, add, edit or delete");
+}
