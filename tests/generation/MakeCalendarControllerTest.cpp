@@ -1,0 +1,184 @@
+#include "../output/IcsTestFile.h"
+
+#include "anniversaries/SpecifiedData.h"
+#include "common/Exception.h"
+#include "generation/MakeCalendarController.h"
+
+#include <csignal>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace ics_test;
+using testing::ElementsAre;
+
+const std::string NoData = "해당하는 데이터가 없습니다.";
+
+std::size_t EventCount(const std::string& APath) {
+    return ValuesOf(ReadLines(APath), "BEGIN:VEVENT").size();
+}
+
+TEST(MakeCalendarController, SupportRangeYearAcceptsTheTableYearsOnly) {
+    const TMakeCalendarController controller;
+    struct TCase {
+        std::uint16_t Year;
+        bool Supported;
+    };
+    const TCase cases[] = {{1881, true},  {2017, true}, {2100, true},  {1880, false},
+                           {2101, false}, {0, false},   {65535, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Year);
+        std::string msg = "untouched";
+        EXPECT_EQ(controller.SupportRangeYear(c.Year, msg), c.Supported);
+        EXPECT_EQ(msg, c.Supported
+                           ? "untouched"
+                           : "'" + std::to_string(c.Year) +
+                                 "'년도는 지원하지 않습니다.\r\n(지원기간: 1881년 ~ 2100년)");
+    }
+}
+
+TEST(MakeCalendarController, ConvertsThroughItsConverter) {
+    const TMakeCalendarController controller;
+    EXPECT_EQ(controller.LunarToSolar(MakeLunarDate(2020, 4, 1, true)), MakeSolarDate(2020, 5, 23));
+    EXPECT_EQ(controller.SolarToLunar(MakeSolarDate(2016, 2, 8)), MakeLunarDate(2016, 1, 1, false));
+    EXPECT_THROW(controller.LunarToSolar(MakeLunarDate(2020, 13, 1, false)), ERangeError);
+}
+
+class MakeCalendarControllerFiles : public testing::Test {
+protected:
+    MakeCalendarControllerFiles() : FOld(FFolder / "old.ics") { WriteBytes(FOld, "old calendar"); }
+
+    // The old file is byte-identical and nothing else stands in the folder.
+    void ExpectUntouched() {
+        EXPECT_EQ(ReadBytes(FOld), "old calendar");
+        EXPECT_THAT(FolderListing(FFolder.Path()), ElementsAre("old.ics"));
+    }
+
+    template <typename TCall> std::string MessageOf(TCall ACall) {
+        try {
+            ACall();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+
+    TMakeCalendarController FController;
+    TScratchFolder FFolder;
+    std::string FOld;
+};
+
+TEST_F(MakeCalendarControllerFiles, LunarCalendarOfAYearHasAnEventPerDisplayDay) {
+    struct TCase {
+        TLunarDaysDisplayType Type;
+        std::size_t Events;
+    };
+    for (const TCase c : {TCase{lddtKor, 91}, TCase{lddt10, 52}, TCase{lddt15, 39}}) {
+        EXPECT_TRUE(FController.MakeLunarCalendar(2017, 2017, c.Type, FOld));
+        EXPECT_EQ(EventCount(FOld), c.Events);
+    }
+    EXPECT_THAT(FolderListing(FFolder.Path()), ElementsAre("old.ics"));
+}
+
+TEST_F(MakeCalendarControllerFiles, AnniversaryCalendarLeavesTheListAsItWas) {
+    TSpecifiedDataList list;
+    list.AppendData(8, 15, "T1");
+    list.AppendData(12, 99, "T2");
+    const std::string path = FFolder / "new.ics";
+    EXPECT_TRUE(FController.MakeSpecifiedCalendar(2020, 2029, false, list, path));
+    EXPECT_EQ(EventCount(path), 20u);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Get(1)->Day(), 99);
+}
+
+TEST_F(MakeCalendarControllerFiles, FailedCallsLeaveTheOldFileAndNoOther) {
+    TSpecifiedDataList empty;
+    // Month 12 has 30 days in 2019 and 2020 but 29 in 2021: the third year fails.
+    TSpecifiedDataList failsLate;
+    failsLate.AppendData(1, 1, "A");
+    failsLate.AppendData(12, 30, "B");
+    std::string lateMessage;
+    try {
+        FController.LunarToSolar(MakeLunarDate(2021, 12, 30, false));
+    } catch (const ERangeError& e) {
+        lateMessage = e.what();
+    }
+    std::string rangeMessage;
+    FController.SupportRangeYear(2101, rangeMessage);
+
+    struct TCase {
+        const char* Name;
+        std::function<void()> Call;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {"start after end", [&] { FController.MakeLunarCalendar(2018, 2017, lddtKor, FOld); },
+         NoData},
+        {"empty list", [&] { FController.MakeSpecifiedCalendar(2020, 2021, true, empty, FOld); },
+         NoData},
+        {"fails in the third year",
+         [&] { FController.MakeSpecifiedCalendar(2019, 2021, true, failsLate, FOld); },
+         lateMessage},
+        {"end year out of range", [&] { FController.MakeLunarCalendar(2017, 2101, lddt5, FOld); },
+         rangeMessage},
+        {"start year out of range",
+         [&] { FController.MakeSpecifiedCalendar(2101, 2017, true, failsLate, FOld); },
+         rangeMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(MessageOf(c.Call), c.Message);
+        ExpectUntouched();
+    }
+    EXPECT_EQ(failsLate.Count(), 2);
+}
+
+TEST_F(MakeCalendarControllerFiles, AFolderThatDoesNotExistIsACreationError) {
+    const std::string path = FFolder / "missing/new.ics";
+    EXPECT_EQ(MessageOf([&] { FController.MakeLunarCalendar(2017, 2017, lddtKor, path); }),
+              "Cannot create file \"" + path + "\". No such file or directory");
+    ExpectUntouched();
+}
+
+TEST_F(MakeCalendarControllerFiles, AWriteCutShortByAFileSizeLimitFailsTheCall) {
+    // In a child process with a file-size limit below the calendar's size; writing past it
+    // fails with EFBIG once SIGXFSZ is ignored.
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100000, 100000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string report;
+        try {
+            FController.MakeLunarCalendar(1881, 2100, lddt5, FOld);
+            report = "success";
+        } catch (const EWriteError& e) {
+            report = e.what();
+        } catch (const std::exception& e) {
+            report = std::string("other error: ") + e.what();
+        }
+        [[maybe_unused]] const auto written = ::write(pipeFds[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(report, "Cannot write file \"" + FOld + "\". File too large");
+    ExpectUntouched();
+}
+
+} // namespace
