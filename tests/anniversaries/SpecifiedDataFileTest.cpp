@@ -1,0 +1,375 @@
+#include "TempFolder.h"
+#include "anniversaries/Environment.h"
+#include "anniversaries/SpecifiedDataController.h"
+#include "anniversaries/SpecifiedDataFileToIni.h"
+#include "anniversaries/TextEncoding.h"
+
+#include <csignal>
+#include <fmt/format.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string Fixtures = RORUV_TEST_FIXTURES;
+const std::string MotherID = "k3v9q0z7m2x5c8b1n4w6";
+const std::string GrandfatherID = "p1r8t6y2u4i0o9a7s5d3";
+
+struct TRecordValues {
+    std::string ID;
+    int Month, Day;
+    std::string Summary;
+    bool operator==(const TRecordValues&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& AOut, const TRecordValues& AValues) {
+    return AOut << "{" << AValues.ID << ", " << AValues.Month << ", " << AValues.Day << ", \""
+                << AValues.Summary << "\"}";
+}
+
+std::vector<TRecordValues> Records(const TSpecifiedDataList& AList) {
+    std::vector<TRecordValues> records;
+    for (int i = 0; i < AList.Count(); ++i) {
+        const TSpecifiedData& data = *AList.Get(i);
+        records.push_back({data.ID(), data.Month(), data.Day(), data.Summary()});
+    }
+    return records;
+}
+
+std::vector<TRecordValues> LoadRecords(const std::string& APath) {
+    TSpecifiedDataList list;
+    TSpecifiedDataFileToIni(APath).Load(list);
+    return Records(list);
+}
+
+// The summaries of the worked example, as the fixture holds them.
+std::string SummaryOf(const std::vector<TRecordValues>& ARecords, const std::string& AID) {
+    for (const auto& record : ARecords)
+        if (record.ID == AID)
+            return record.Summary;
+    return {};
+}
+
+std::string Convert(const std::string& AText, const char* ATo) {
+    iconv_t converter = ::iconv_open(ATo, "UTF-8");
+    std::string input = AText;
+    std::string output(AText.size() * 4 + 16, '\0');
+    char* in = input.data();
+    char* out = output.data();
+    std::size_t inLeft = input.size();
+    std::size_t outLeft = output.size();
+    const std::size_t done = ::iconv(converter, &in, &inLeft, &out, &outLeft);
+    ::iconv_close(converter);
+    if (done == static_cast<std::size_t>(-1))
+        throw std::runtime_error("iconv failed");
+    output.resize(output.size() - outLeft);
+    return output;
+}
+
+std::string CrLf(const std::string& AText) {
+    std::string result;
+    for (char c : AText) {
+        if (c == '\n')
+            result += '\r';
+        result += c;
+    }
+    return result;
+}
+
+// Runs AAction in a child process that cannot write any file past ALimit bytes (the signal
+// that would end it is ignored, so a write fails with EFBIG instead). Returns the action's
+// result, which is 0 when every check in the child held.
+int RunWithFileSizeLimit(rlim_t ALimit, const std::function<int()>& AAction) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{ALimit, ALimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int code = 90;
+        try {
+            code = AAction();
+        } catch (...) {
+            code = 91;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(SpecifiedDataFile, WorkedExampleLoadsAsTwoRecordsInOrder) {
+    const auto records = LoadRecords(Fixtures + "/worked_example.dat");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].ID, MotherID);
+    EXPECT_EQ(records[0].Month, 3);
+    EXPECT_EQ(records[0].Day, 12);
+    EXPECT_EQ(records[1].ID, GrandfatherID);
+    EXPECT_EQ(records[1].Month, 11);
+    EXPECT_EQ(records[1].Day, 99);
+    EXPECT_FALSE(records[0].Summary.empty());
+    EXPECT_NE(records[0].Summary, records[1].Summary);
+}
+
+TEST(SpecifiedDataFile, HandEditedFileLoadsWithDefaultsForMissingOrUnreadableKeys) {
+    // CR LF line ends, comments, blanks around names and values, keys in any order and case,
+    // a quoted summary, sections without a date.
+    const auto example = LoadRecords(Fixtures + "/worked_example.dat");
+    const auto records = LoadRecords(Fixtures + "/hand_edited.dat");
+    const std::vector<TRecordValues> expected = {
+        {"empty", 1, 1, ""},
+        {"not-a-number", 1, 1, ""},
+        {"only-summary", 1, 1, "no date"},
+        {MotherID, 3, 12, "  " + SummaryOf(example, MotherID) + " "},
+        {GrandfatherID, 11, 99, SummaryOf(example, GrandfatherID)},
+    };
+    EXPECT_EQ(records, expected);
+}
+
+TEST(SpecifiedDataFile, KoreanTextLoadsTheSameFromEveryEncoding) {
+    const std::string text = ReadBytes(Fixtures + "/worked_example.dat");
+    const auto expected = LoadRecords(Fixtures + "/worked_example.dat");
+    const struct {
+        const char* Name;
+        std::string Bytes;
+    } cases[] = {
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + CrLf(text)},
+        {"UTF-16LE with BOM", "\xFF\xFE" + Convert(CrLf(text), "UTF-16LE")},
+        {"CP949", Convert(CrLf(text), "CP949")},
+    };
+    TTempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_NE(c.Bytes, text);
+        WriteBytes(folder / "SpecifiedData.dat", c.Bytes);
+        EXPECT_EQ(LoadRecords(folder / "SpecifiedData.dat"), expected);
+    }
+}
+
+TEST(TextEncoding, BytesThatFitNoEncodingBecomeReplacementCharacters) {
+    EXPECT_TRUE(IsValidUtf8("plain \xEC\x96\xB4"));
+    for (const char* bad : {"\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xEC\x96"})
+        EXPECT_FALSE(IsValidUtf8(bad)) << bad;
+    // 0x80 starts no CP949 character; the text around it survives.
+    EXPECT_EQ(DecodeTextToUtf8("a\x80z"), "a\xEF\xBF\xBDz");
+    // An unpaired surrogate and an odd last byte in UTF-16.
+    EXPECT_EQ(DecodeTextToUtf8(std::string("\xFF\xFE\x41\x00\x00\xD8\x42", 7)),
+              "A\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(SpecifiedDataFile, EverySummaryComesBackExactly) {
+    const std::string korean = SummaryOf(LoadRecords(Fixtures + "/worked_example.dat"), MotherID);
+    const std::string summaries[] = {
+        "",
+        korean,
+        "  " + korean + "  ",
+        "\tleading tab",
+        "trailing blank ",
+        "\"quoted\"",
+        "\"",
+        "\"\"",
+        "\" both ends with blanks inside \"",
+        "\"only at the start",
+        "a=b == c",
+        "=starts with equals",
+        "; not a comment",
+        "# not a comment either",
+        "[not a section]",
+        "<<<END_OF_TEXT",
+    };
+    TTempFolder folder;
+    const std::string path = folder / "SpecifiedData.dat";
+    TSpecifiedDataFileToIni file(path);
+    std::vector<TRecordValues> expected;
+    int n = 0;
+    for (const auto& summary : summaries) {
+        const TSpecifiedData data(fmt::format("id{0:02}", n), 1, static_cast<std::uint16_t>(++n),
+                                  summary);
+        file.Append(data);
+        expected.push_back({data.ID(), data.Month(), data.Day(), summary});
+    }
+    EXPECT_EQ(LoadRecords(path), expected);
+}
+
+TEST(SpecifiedDataFile, WritesUtf8WithoutMarkAndTheKeysInOrder) {
+    TTempFolder folder;
+    const std::string path = folder / "SpecifiedData.dat";
+    TSpecifiedDataFileToIni file(path);
+    file.Append(TSpecifiedData("abc", 11, 99, "x"));
+    EXPECT_EQ(ReadBytes(path), "[abc]\nMonth=11\nDay=99\nSummary=x\n");
+
+    // A hand-edited section gets its three keys back in order, and keeps what else it held.
+    WriteBytes(path, "[abc]\r\nSummary=old\r\nNote=kept\r\nDay=1\r\n");
+    file.Update(TSpecifiedData("ABC", 2, 3, "new"));
+    EXPECT_EQ(ReadBytes(path), "[abc]\nNote=kept\nMonth=2\nDay=3\nSummary=new\n");
+}
+
+TEST(SpecifiedDataFile, UnwritablePathsRaiseTheWriteErrorWithTheFullPath) {
+    TTempFolder folder;
+    WriteBytes(folder / "regular", "x");
+    std::filesystem::create_directory(folder / "SpecifiedData.dat");
+    const std::string paths[] = {
+        folder / "missing/SpecifiedData.dat",
+        folder / "regular/SpecifiedData.dat",
+        folder / "SpecifiedData.dat",
+    };
+    const TSpecifiedData data("abc", 1, 1, "x");
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path);
+        TSpecifiedDataFileToIni file(path);
+        // Delete has nothing to remove from a file that is not there, so it writes nothing.
+        for (auto write : {&TSpecifiedDataFile::Append, &TSpecifiedDataFile::Update}) {
+            try {
+                (file.*write)(data);
+                ADD_FAILURE() << "no error";
+            } catch (const EIniFileException& e) {
+                EXPECT_EQ(e.Message(), "Unable to write to " + path);
+            }
+        }
+    }
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"SpecifiedData.dat", "regular"}));
+    TSpecifiedDataList list;
+    EXPECT_THROW(TSpecifiedDataFileToIni(folder / "SpecifiedData.dat").Load(list),
+                 EIniFileException)
+        << "a folder in place of the file is reported, not taken for an empty file";
+}
+
+TEST(Environment, OneSettingsObjectNamingTheFileBesideTheExecutable) {
+    EXPECT_EQ(&GetEnvironment(), &GetEnvironment());
+    EXPECT_EQ(GetEnvironment().SpecifiedFileName(), "SpecifiedData.dat");
+    EXPECT_TRUE(std::filesystem::exists(ExecutableFolder() + "test_anniversaries"));
+    EXPECT_EQ(TSpecifiedDataFileToIni("SpecifiedData.dat").FullPath(),
+              ExecutableFolder() + "SpecifiedData.dat");
+}
+
+TEST(SpecifiedDateController, NoFileMeansNoAnniversariesAndCreatesNothing) {
+    TTempFolder folder;
+    const TSpecifiedDateController controller(folder / "SpecifiedData.dat");
+    EXPECT_EQ(controller.Count(), 0);
+    EXPECT_EQ(controller.Get(0), nullptr);
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST(SpecifiedDateController, ChangesReachTheFileAndSurviveRestarts) {
+    const std::string korean =
+        SummaryOf(LoadRecords(Fixtures + "/worked_example.dat"), GrandfatherID);
+    TTempFolder folder;
+    const std::string path = folder / "SpecifiedData.dat";
+    std::string id;
+    {
+        TSpecifiedDateController controller(path);
+        auto data = std::make_unique<TSpecifiedData>("", 11, 99, korean);
+        const TSpecifiedData* added = data.get();
+        ASSERT_TRUE(controller.AppendData(std::move(data)));
+        id = added->ID();
+        EXPECT_EQ(id.size(), 20u);
+        ASSERT_TRUE(controller.AppendData(std::make_unique<TSpecifiedData>("", 5, 1, "later")));
+    }
+    {
+        TSpecifiedDateController controller(path);
+        EXPECT_EQ(Records(controller.DataList())[1], (TRecordValues{id, 11, 99, korean}));
+        // Moved to an earlier month in place: the list keeps its place until the next start.
+        TSpecifiedData* data = controller.Get(1);
+        data->SetMonth(2);
+        ASSERT_TRUE(controller.UpdateData(data));
+        EXPECT_EQ(controller.Get(1), data);
+    }
+    {
+        TSpecifiedDateController controller(path);
+        ASSERT_EQ(controller.Count(), 2);
+        EXPECT_EQ(Records(controller.DataList())[0], (TRecordValues{id, 2, 99, korean}));
+        ASSERT_TRUE(controller.DeleteData(controller.Get(0)));
+        EXPECT_EQ(controller.Count(), 1);
+    }
+    {
+        TSpecifiedDateController controller(path);
+        ASSERT_EQ(controller.Count(), 1);
+        EXPECT_EQ(controller.Get(0)->Summary(), "later");
+        ASSERT_TRUE(controller.DeleteData(controller.Get(0)));
+    }
+    EXPECT_EQ(ReadBytes(path), "") << "the last delete leaves a file without sections";
+    EXPECT_EQ(TSpecifiedDateController(path).Count(), 0);
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"SpecifiedData.dat"}));
+}
+
+TEST(SpecifiedDateController, RefusesASummaryWithALineBreakBeforeAnythingChanges) {
+    TTempFolder folder;
+    const std::string path = folder / "SpecifiedData.dat";
+    WriteBytes(path, ReadBytes(Fixtures + "/worked_example.dat"));
+    const std::string before = ReadBytes(path);
+    TSpecifiedDateController controller(path);
+    const auto records = Records(controller.DataList());
+    for (const char* summary : {"a\nb", "a\rb", "a\r\n[forged]\r\nMonth=1", "end\n"}) {
+        SCOPED_TRACE(summary);
+        EXPECT_THROW(controller.AppendData(std::make_unique<TSpecifiedData>("", 1, 1, summary)),
+                     ESummaryLineBreak);
+        TSpecifiedData* data = controller.Get(0);
+        data->SetDay(13);
+        data->SetSummary(summary);
+        EXPECT_THROW(controller.UpdateData(data), ESummaryLineBreak);
+        EXPECT_EQ(Records(controller.DataList()), records) << "the record holds the file's values";
+        EXPECT_EQ(ReadBytes(path), before);
+    }
+}
+
+TEST(SpecifiedDateController, AFailedWriteLeavesTheFileAsItWasAndTheListInStep) {
+    TTempFolder folder;
+    const std::string path = folder / "SpecifiedData.dat";
+    WriteBytes(path, ReadBytes(Fixtures + "/worked_example.dat"));
+    const std::string before = ReadBytes(path);
+    const auto records = LoadRecords(path);
+    const std::string message = "Unable to write to " + path;
+
+    // Each returns 0 when the controller raised the write error and its list then matches
+    // the file; another number says which check failed.
+    const struct {
+        const char* Name;
+        std::function<int(TSpecifiedDateController&)> Change;
+    } cases[] = {
+        {"append",
+         [](TSpecifiedDateController& AController) {
+             AController.AppendData(std::make_unique<TSpecifiedData>("", 5, 5, "new one"));
+             return 0;
+         }},
+        {"update",
+         [](TSpecifiedDateController& AController) {
+             TSpecifiedData* data = AController.Get(0);
+             data->SetMonth(7);
+             data->SetDay(99);
+             data->SetSummary("changed");
+             AController.UpdateData(data);
+             return 0;
+         }},
+        {"delete",
+         [](TSpecifiedDateController& AController) {
+             AController.DeleteData(AController.Get(1));
+             return 0;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int result = RunWithFileSizeLimit(16, [&] {
+            TSpecifiedDateController controller(path);
+            const TSpecifiedData* first = controller.Get(0);
+            try {
+                c.Change(controller);
+                return 1; // no error
+            } catch (const EIniFileException& e) {
+                if (e.Message() != message)
+                    return 2;
+            }
+            if (Records(controller.DataList()) != records)
+                return 3;
+            return controller.Get(0) == first ? 0 : 4;
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(ReadBytes(path), before);
+        EXPECT_EQ(folder.Names(), (std::set<std::string>{"SpecifiedData.dat"}));
+    }
+}
