@@ -1,0 +1,128 @@
+#include "../output/IcsTestFile.h"
+
+#include "cli/Roruv.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+using namespace ics_test;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+const std::string Done = "달력파일 생성을 완료하였습니다.\n";
+const std::string Exists = " 파일이 이미 존재합니다.";
+
+struct TRun {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+TRun Roruv(const std::vector<std::string>& AArgs) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int status = RunRoruv(AArgs, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> Summaries(const std::string& APath) {
+    return ValuesOf(ReadLines(APath), "SUMMARY:");
+}
+
+class CalendarCommands : public testing::Test {
+protected:
+    TScratchFolder FFolder;
+    const std::string FData = FFolder / "anniversaries.dat";
+};
+
+TEST_F(CalendarCommands, LunarIcsWritesTheFileAndReplacesOnlyWithForce) {
+    const std::string path = FFolder / "lunar.ics";
+    TRun run = Roruv({"lunar-ics", "2017", "2017", "-o", path});
+    EXPECT_EQ(run.Status, ExitOk);
+    EXPECT_EQ(run.Out, Done);
+    EXPECT_EQ(Summaries(path).size(), 91u);
+
+    run = Roruv({"lunar-ics", "2017", "2017", "--mode", "15", "-o", path});
+    EXPECT_EQ(run.Status, ExitFailure);
+    EXPECT_THAT(run.Err, HasSubstr(path + Exists));
+    EXPECT_EQ(Summaries(path).size(), 91u);
+
+    run = Roruv({"lunar-ics", "2017", "2017", "--mode", "15", "-o", path, "--force"});
+    EXPECT_EQ(run.Status, ExitOk);
+    EXPECT_EQ(Summaries(path).size(), 39u);
+    EXPECT_THAT(FolderListing(FFolder.Path()), ElementsAre("lunar.ics"));
+}
+
+TEST_F(CalendarCommands, AnniversaryIcsReadsTheAnniversaryFile) {
+    ASSERT_EQ(Roruv({"anniversary", "add", "8", "15", "T1", "--data", FData}).Status, ExitOk);
+    ASSERT_EQ(Roruv({"anniversary", "add", "12", "99", "T2", "--data", FData}).Status, ExitOk);
+    const std::string path = FFolder / "dated.ics";
+    TRun run = Roruv({"anniversary-ics", "2020", "2021", "--data", FData, "-o", path});
+    EXPECT_EQ(run.Status, ExitOk);
+    EXPECT_EQ(run.Out, Done);
+    EXPECT_THAT(Summaries(path), ElementsAre("(8/15)T1", "(12/30)T2", "(8/15)T1", "(12/29)T2"));
+
+    run = Roruv({"anniversary-ics", "2020", "2020", "--no-date", "--data", FData, "-o", path});
+    EXPECT_EQ(run.Status, ExitFailure);
+    EXPECT_THAT(run.Err, HasSubstr(path + Exists));
+
+    run = Roruv(
+        {"anniversary-ics", "2020", "2020", "--no-date", "--force", "--data", FData, "-o", path});
+    EXPECT_EQ(run.Status, ExitOk);
+    EXPECT_THAT(Summaries(path), ElementsAre("T1", "T2"));
+}
+
+TEST_F(CalendarCommands, WithoutOutputTheWindowsFileNameInTheCurrentFolder) {
+    ASSERT_EQ(Roruv({"anniversary", "add", "1", "1", "A", "--data", FData}).Status, ExitOk);
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(FFolder.Path());
+    const TRun lunar = Roruv({"lunar-ics", "2020", "2021", "--mode", "10"});
+    const TRun anniversaries = Roruv({"anniversary-ics", "2020", "2021", "--data", FData});
+    std::filesystem::current_path(old);
+    EXPECT_EQ(lunar.Status, ExitOk);
+    EXPECT_EQ(anniversaries.Status, ExitOk);
+    EXPECT_THAT(FolderListing(FFolder.Path()),
+                ElementsAre("anniversaries.dat", "lunarcalendar_2020-2021.ics",
+                            "specfiedcalendar_2020-2021.ics"));
+}
+
+TEST_F(CalendarCommands, RefusalsAndUsageErrors) {
+    const std::string path = FFolder / "x.ics";
+    struct TCase {
+        std::vector<std::string> Args;
+        int Status;
+        std::string Err;
+    };
+    const TCase cases[] = {
+        {{"lunar-ics", "2017", "2101", "-o", path},
+         ExitFailure,
+         "'2101'년도는 지원하지 않습니다.\r\n(지원기간: 1881년 ~ 2100년)"},
+        {{"anniversary-ics", "1880", "2017", "-o", path, "--data", FData},
+         ExitFailure,
+         "'1880'년도는 지원하지 않습니다.\r\n(지원기간: 1881년 ~ 2100년)"},
+        {{"anniversary-ics", "2017", "2017", "-o", path, "--data", FData},
+         ExitFailure,
+         "해당하는 데이터가 없습니다."},
+        {{"lunar-ics", "2017"}, ExitUsage, "FROM and TO"},
+        {{"lunar-ics", "2017", "2018", "--mode", "7"}, ExitUsage, "--mode"},
+        {{"lunar-ics", "2017", "2018", "--mode"}, ExitUsage, "needs a value"},
+        {{"lunar-ics", "2017", "x"}, ExitUsage, "'x'"},
+        {{"lunar-ics", "2017", "2018", "--no-date"}, ExitUsage, "--no-date"},
+        {{"anniversary-ics", "2017", "2018", "--mode", "5"}, ExitUsage, "--mode"},
+        {{"lunar-ics", "2017", "2018", "--standard"}, ExitUsage, "--standard"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Args));
+        const TRun run = Roruv(c.Args);
+        EXPECT_EQ(run.Status, c.Status);
+        EXPECT_THAT(run.Err, HasSubstr(c.Err));
+        EXPECT_EQ(run.Out, "");
+    }
+    EXPECT_THAT(FolderListing(FFolder.Path()), testing::IsEmpty());
+}
+
+} // namespace
