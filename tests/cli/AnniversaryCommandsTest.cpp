@@ -1,0 +1,126 @@
+#include "anniversaries/SpecifiedDataController.h"
+#include "cli/Roruv.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const std::string Mother = "어머니 생신";
+const std::string Grandfather = "할아버지 제사";
+const std::string LastDay = "말";
+
+struct TRun {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+TRun Roruv(std::vector<std::string> AArgs) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int status = RunRoruv(AArgs, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+class RoruvAnniversary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "roruv-cli-ann-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        FFolder = pattern;
+        FData = (FFolder / "SpecifiedData.dat").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(FFolder); }
+
+    TRun Anniversary(std::vector<std::string> AWords) {
+        std::vector<std::string> args = {"--data", FData, "anniversary"};
+        args.insert(args.end(), AWords.begin(), AWords.end());
+        return Roruv(args);
+    }
+
+    std::filesystem::path FFolder;
+    std::string FData;
+};
+
+} // namespace
+
+TEST_F(RoruvAnniversary, AddListEditDeleteThroughTheDataFile) {
+    const TRun first = Anniversary({"add", "11", LastDay, Grandfather});
+    ASSERT_EQ(first.Status, ExitOk) << first.Err;
+    const std::string grandfatherID = first.Out.substr(0, first.Out.size() - 1);
+    EXPECT_EQ(first.Out, grandfatherID + "\n");
+    EXPECT_EQ(grandfatherID.size(), 20u);
+
+    const TRun second = Anniversary({"add", "3", "12", Mother});
+    ASSERT_EQ(second.Status, ExitOk) << second.Err;
+    const std::string motherID = second.Out.substr(0, second.Out.size() - 1);
+
+    EXPECT_EQ(Anniversary({"list"}).Out, motherID + "\t3\t12\t" + Mother + "\n" + grandfatherID +
+                                             "\t11\t99\t" + Grandfather + "\n");
+
+    const TRun edit = Anniversary({"edit", grandfatherID, "2", "99", " spaced "});
+    EXPECT_EQ(edit.Status, ExitOk) << edit.Err;
+    EXPECT_EQ(edit.Out, "");
+    EXPECT_EQ(Anniversary({"list"}).Out,
+              grandfatherID + "\t2\t99\t spaced \n" + motherID + "\t3\t12\t" + Mother + "\n");
+
+    EXPECT_EQ(Anniversary({"delete", motherID}).Status, ExitOk);
+    EXPECT_EQ(Anniversary({"list"}).Out, grandfatherID + "\t2\t99\t spaced \n");
+}
+
+TEST_F(RoruvAnniversary, RefusesBadInputWithoutTouchingTheFile) {
+    const std::string lineBreak = ESummaryLineBreak().what();
+    const struct {
+        std::vector<std::string> Words;
+        int Status;
+        std::string ErrStart;
+    } cases[] = {
+        {{"add", "13", "1", "x"}, ExitFailure, ""},
+        {{"add", "0", "1", "x"}, ExitFailure, ""},
+        {{"add", "1", "31", "x"}, ExitFailure, ""},
+        {{"add", "1", "0", "x"}, ExitFailure, ""},
+        {{"add", "1", "1", " \t"}, ExitFailure, "'기념일내용'을 입력하세요."},
+        {{"add", "1", "1", "a\nb"}, ExitFailure, lineBreak},
+        {{"edit", "nosuchid", "1", "1", "x"}, ExitFailure, ""},
+        {{"delete", "nosuchid"}, ExitFailure, ""},
+        {{"add", "x", "1", "x"}, ExitUsage, "roruv: "},
+        {{"add", "1", "last", "x"}, ExitUsage, "roruv: "},
+        {{"add", "1", "1"}, ExitUsage, "roruv: "},
+        {{"delete"}, ExitUsage, "roruv: "},
+        {{}, ExitUsage, "roruv: "},
+        {{"frob"}, ExitUsage, "roruv: "},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Anniversary(c.Words);
+        const std::string what = c.Words.empty() ? "(none)" : c.Words[0];
+        EXPECT_EQ(run.Status, c.Status) << what << ": " << run.Err;
+        EXPECT_FALSE(run.Err.empty()) << what;
+        EXPECT_EQ(run.Err.substr(0, c.ErrStart.size()), c.ErrStart) << what;
+        EXPECT_EQ(run.Out, "") << what;
+    }
+    EXPECT_FALSE(std::filesystem::exists(FData));
+}
+
+TEST_F(RoruvAnniversary, AFileThatCannotBeWrittenIsReported) {
+    FData = (FFolder / "missing" / "SpecifiedData.dat").string();
+    const TRun run = Anniversary({"add", "1", "1", "x"});
+    EXPECT_EQ(run.Status, ExitFailure);
+    EXPECT_EQ(run.Err, "Unable to write to " + FData + "\n");
+    EXPECT_EQ(Anniversary({"list"}).Out, "");
+}
+
+TEST_F(RoruvAnniversary, ARelativeDataFileIsTakenFromTheCurrentFolder) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(FFolder);
+    const TRun add = Roruv({"anniversary", "add", "1", "1", "x", "--data", "mine.dat"});
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(add.Status, ExitOk) << add.Err;
+    EXPECT_TRUE(std::filesystem::exists(FFolder / "mine.dat"));
+}
