@@ -43,8 +43,17 @@ std::string TAtomicFile::WriteMessage(const std::string& APath, const std::strin
 TAtomicFile::TAtomicFile(std::string APath) : FPath(std::move(APath)) {
     // A directory at the path could never be replaced by a file: refuse before writing.
     struct stat st {};
-    if (::stat(FPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    const bool exists = ::stat(FPath.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
         throw EFCreateError(CreateMessage(FPath, Reason(EISDIR)), FPath, Reason(EISDIR));
+    // Renaming would replace a read-only file that no one may write; root passes access(), so
+    // the mode bits decide too.
+    if (exists) {
+        const bool denied = ::access(FPath.c_str(), W_OK) != 0;
+        const int err = denied ? errno : EACCES;
+        if (denied || (st.st_mode & 0222) == 0)
+            throw EFCreateError(CreateMessage(FPath, Reason(err)), FPath, Reason(err));
+    }
 
     std::string pattern = FolderOf(FPath) + "/." + NameOf(FPath) + ".tmp-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
