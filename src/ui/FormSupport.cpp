@@ -1,0 +1,85 @@
+#include "ui/FormSupport.h"
+
+#include "ui/EditInput.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+
+void SetUpApplication(QApplication& AApplication) {
+    AApplication.setApplicationName(QString::fromUtf8(ApplicationTitle));
+    // The windows are laid out for a Korean gothic face at 9 points; Nanum Gothic comes with
+    // the setup script, and the platform's default serves where it is missing.
+    QFont Font = AApplication.font();
+    if (QFontDatabase::families().contains(QStringLiteral("NanumGothic")))
+        Font.setFamily(QStringLiteral("NanumGothic"));
+    Font.setPointSize(9);
+    AApplication.setFont(Font);
+}
+
+namespace {
+
+int RunBox(QWidget* AOwner, QMessageBox::Icon AIcon, const char* ATitle, const std::string& AText,
+           QMessageBox::StandardButtons AButtons) {
+    QMessageBox Box(AIcon, QString::fromUtf8(ATitle), ToQString(WithLineBreaks(AText)), AButtons,
+                    AOwner);
+    Box.setTextFormat(Qt::PlainText);
+    return Box.exec();
+}
+
+} // namespace
+
+void ShowNoticeBox(QWidget* AOwner, const std::string& AText) {
+    RunBox(AOwner, QMessageBox::NoIcon, ApplicationTitle, AText, QMessageBox::Ok);
+}
+
+TAnswer AskQuestionBox(QWidget* AOwner, const std::string& AText) {
+    switch (RunBox(AOwner, QMessageBox::Question, QuestionTitle, AText,
+                   QMessageBox::Yes | QMessageBox::No)) {
+    case QMessageBox::Yes:
+        return TAnswer::Yes;
+    case QMessageBox::No:
+        return TAnswer::No;
+    default:
+        return TAnswer::Closed;
+    }
+}
+
+void ShowErrorBox(QWidget* AOwner, const std::string& AText) {
+    RunBox(AOwner, QMessageBox::Critical, ApplicationTitle, AText, QMessageBox::Ok);
+}
+
+bool RefusedByNumericEdit(const QKeyEvent& AEvent) {
+    if (AEvent.text().isEmpty())
+        return false;
+    if (AEvent.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (AEvent.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        return !IsNumericKey(AEvent.text().at(0).unicode());
+    }
+}
+
+bool MoveFocusWhenFull(QLineEdit& AEdit, const QKeyEvent& AEvent, bool AExemptTabAndShift) {
+    if (AEvent.isAutoRepeat())
+        return false;
+    if (AExemptTabAndShift && (AEvent.key() == Qt::Key_Tab || AEvent.key() == Qt::Key_Backtab ||
+                               AEvent.key() == Qt::Key_Shift))
+        return false;
+    if (AEdit.text().size() != AEdit.maxLength())
+        return false;
+    // A Tab press moves the focus exactly as the keyboard does: next in tab order, skipping
+    // what cannot take the focus.
+    QKeyEvent Tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(&AEdit, &Tab);
+    return true;
+}

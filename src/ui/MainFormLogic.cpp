@@ -1,0 +1,320 @@
+#include "ui/MainFormLogic.h"
+
+#include "RoruvVersion.h"
+#include "anniversaries/SpecifiedData.h"
+#include "anniversaries/SpecifiedDataController.h"
+#include "common/Exception.h"
+#include "generation/MakeCalendarController.h"
+#include "ui/EditInput.h"
+
+#include <fmt/format.h>
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+bool GetAppVersion(std::uint16_t& Major, std::uint16_t& Minor, std::uint16_t& Release,
+                   std::uint16_t& Build) {
+    Major = RORUV_VERSION_MAJOR;
+    Minor = RORUV_VERSION_MINOR;
+    Release = RORUV_VERSION_PATCH;
+    Build = RORUV_VERSION_TWEAK;
+    return true;
+}
+
+std::chrono::year_month_day LocalToday() {
+    const std::time_t Now = std::time(nullptr);
+    std::tm Local{};
+    localtime_r(&Now, &Local);
+    return std::chrono::year_month_day{std::chrono::year{Local.tm_year + 1900},
+                                       std::chrono::month{static_cast<unsigned>(Local.tm_mon + 1)},
+                                       std::chrono::day{static_cast<unsigned>(Local.tm_mday)}};
+}
+
+namespace {
+
+std::string NumberText(std::int32_t AValue) {
+    return fmt::format("{0}", AValue);
+}
+
+std::uint16_t ReadWord(const IMainFormView& AView, TMainControl AControl) {
+    return ToWord(ReadIntegerOr(AView.Text(AControl), 0));
+}
+
+} // namespace
+
+TMainFormLogic::TMainFormLogic(IMainFormView& AView, const std::string& ASpecifiedFilePath,
+                               TToday AToday)
+    : FView(AView), FToday(std::move(AToday)),
+      FMakeCalendarCtrl(std::make_unique<TMakeCalendarController>()),
+      FSpecifiedDataCtrl(std::make_unique<TSpecifiedDateController>(ASpecifiedFilePath)) {}
+
+TMainFormLogic::~TMainFormLogic() {
+    FMakeCalendarCtrl.reset();
+    FSpecifiedDataCtrl.reset();
+}
+
+void TMainFormLogic::FormShow() {
+    std::uint16_t Major = 0, Minor = 0, Release = 0, Build = 0;
+    if (GetAppVersion(Major, Minor, Release, Build))
+        FView.SetCaption(FView.Caption() + fmt::format("(ver.{0}.{1}.{2})", Major, Minor, Release));
+
+    const std::chrono::year_month_day Today = FToday();
+    const auto Year = static_cast<std::uint16_t>(static_cast<int>(Today.year()));
+    const auto Month = static_cast<std::uint16_t>(static_cast<unsigned>(Today.month()));
+    const auto Day = static_cast<std::uint16_t>(static_cast<unsigned>(Today.day()));
+
+    // A system date outside the converter's range leaves the lunar fields as they are; the
+    // rest of the window is still filled in before the error is shown.
+    std::optional<std::string> ConversionFailure;
+    try {
+        const TLunarDateRec Lunar =
+            FMakeCalendarCtrl->SolarToLunar(MakeSolarDate(Year, Month, Day));
+        FView.SetText(TMainControl::edtLunarYear, NumberText(Lunar.Year));
+        FView.SetText(TMainControl::edtLunarMonth, NumberText(Lunar.Month));
+        FView.SetText(TMainControl::edtLunarDay, NumberText(Lunar.Day));
+    } catch (const Exception& E) {
+        ConversionFailure = E.Message();
+    }
+    FView.SetText(TMainControl::edtSolarYear, NumberText(Year));
+    FView.SetText(TMainControl::edtSolarMonth, NumberText(Month));
+    FView.SetText(TMainControl::edtSolarDay, NumberText(Day));
+    FView.SetText(TMainControl::edtStartOfRange, NumberText(Year));
+    FView.SetText(TMainControl::edtEndOfRange, NumberText(Year + 50));
+
+    FView.ClearSpecifiedItems();
+    LoadSpecifiedList();
+
+    if (ConversionFailure)
+        throw Exception(*ConversionFailure);
+}
+
+void TMainFormLogic::btnLunarToSolarClick() {
+    const TLunarDateRec Lunar = MakeLunarDate(
+        ReadWord(FView, TMainControl::edtLunarYear), ReadWord(FView, TMainControl::edtLunarMonth),
+        ReadWord(FView, TMainControl::edtLunarDay), FView.Checked(TMainControl::chkLunarLeap));
+    try {
+        const TSolarDateRec Solar = FMakeCalendarCtrl->LunarToSolar(Lunar);
+        FView.ShowNotice(
+            fmt::format("음력 '{0}년 {1}월 {2}'일은\r\n\r\n양력 '{3}년 {4}월 {5}일' 입니다.",
+                        Lunar.Year, Lunar.Month, Lunar.Day, Solar.Year, Solar.Month, Solar.Day));
+    } catch (const std::exception& E) {
+        FView.ShowNotice(E.what());
+    }
+}
+
+void TMainFormLogic::btnSolarToLunarClick() {
+    const TSolarDateRec Solar = MakeSolarDate(ReadWord(FView, TMainControl::edtSolarYear),
+                                              ReadWord(FView, TMainControl::edtSolarMonth),
+                                              ReadWord(FView, TMainControl::edtSolarDay));
+    try {
+        const TLunarDateRec Lunar = FMakeCalendarCtrl->SolarToLunar(Solar);
+        FView.ShowNotice(
+            fmt::format("양력 '{0}년 {1}월 {2}일'은\r\n\r\n음력 '{3}년 {4}월 {5}'일 입니다.",
+                        Solar.Year, Solar.Month, Solar.Day, Lunar.Year, Lunar.Month, Lunar.Day));
+    } catch (const std::exception& E) {
+        FView.ShowNotice(E.what());
+    }
+}
+
+bool TMainFormLogic::ReadYearRange(std::uint16_t& AStart, std::uint16_t& AEnd) {
+    AStart = ReadWord(FView, TMainControl::edtStartOfRange);
+    AEnd = ReadWord(FView, TMainControl::edtEndOfRange);
+    if (AStart == 0 || AEnd == 0) {
+        FView.ShowNotice("달력 생성연도를 정확히 입력해 주세요.");
+        FView.SetFocusTo(TMainControl::edtStartOfRange);
+        return false;
+    }
+    for (const std::uint16_t Year : {AStart, AEnd}) {
+        std::string Msg;
+        if (!FMakeCalendarCtrl->SupportRangeYear(Year, Msg)) {
+            FView.ShowNotice(Msg);
+            return false;
+        }
+    }
+    return true;
+}
+
+TLunarDaysDisplayType TMainFormLogic::SelectedDisplayType() const {
+    if (FView.Checked(TMainControl::rdoLunarDisplayDays5))
+        return lddt5;
+    if (FView.Checked(TMainControl::rdoLunarDisplayDays10))
+        return lddt10;
+    if (FView.Checked(TMainControl::rdoLunarDisplayDays15))
+        return lddt15;
+    if (FView.Checked(TMainControl::rdoLunarDisplayDaysKor))
+        return lddtKor;
+    return lddt5;
+}
+
+const std::vector<TFileFilter>& TMainFormLogic::CalendarFileFilters() {
+    static const std::vector<TFileFilter> Filters{{"iCalendar(iPhone ical)", "*.ics"}};
+    return Filters;
+}
+
+void TMainFormLogic::MakeCalendarFile(
+    const std::string& AFileNameFormat,
+    const std::function<bool(std::uint16_t, std::uint16_t, const TSaveChoice&)>& AMake) {
+    std::uint16_t Start = 0, End = 0;
+    if (!ReadYearRange(Start, End))
+        return;
+
+    const std::optional<TSaveChoice> Choice = FView.ChooseSavePath(
+        FView.ProgramFolder(), fmt::format(fmt::runtime(AFileNameFormat), Start, End),
+        CalendarFileFilters());
+    if (!Choice)
+        return;
+
+    // exists() follows a link to the file it points to.
+    std::error_code Ignored;
+    if (std::filesystem::exists(std::filesystem::path(Choice->Path), Ignored) &&
+        FView.AskQuestion(fmt::format("{0} 파일이 이미 존재합니다.\r\n이 파일을 바꾸시겠습니까?",
+                                      Choice->Path)) == TAnswer::No)
+        return;
+
+    try {
+        if (AMake(Start, End, *Choice))
+            FView.ShowNotice("달력파일 생성을 완료하였습니다.");
+    } catch (const std::exception& E) {
+        FView.ShowNotice(std::string("달력파일 생성 중 오류가 발생했습니다.\r\n") +
+                         fmt::format("(오류내용: {0})", E.what()));
+    }
+}
+
+void TMainFormLogic::btnMakeLunarCalendarClick() {
+    MakeCalendarFile("lunarcalendar_{0}-{1}.ics",
+                     [this](std::uint16_t AStart, std::uint16_t AEnd, const TSaveChoice& AChoice) {
+                         return FMakeCalendarCtrl->MakeLunarCalendar(
+                             AStart, AEnd, SelectedDisplayType(), AChoice.Path);
+                     });
+}
+
+void TMainFormLogic::btnMakeSpecifiedCalendarClick() {
+    MakeCalendarFile("specfiedcalendar_{0}-{1}.ics",
+                     [this](std::uint16_t AStart, std::uint16_t AEnd, const TSaveChoice& AChoice) {
+                         return FMakeCalendarCtrl->MakeSpecifiedCalendar(
+                             AStart, AEnd, FView.Checked(TMainControl::chkSpecifiedDispDate),
+                             FSpecifiedDataCtrl->DataList(), AChoice.Path);
+                     });
+}
+
+void TMainFormLogic::lblLunarDisplayDaysClick(TMainControl ASender) {
+    switch (ASender) {
+    case TMainControl::lblLunarDisplayDaysKor:
+        FView.SetChecked(TMainControl::rdoLunarDisplayDaysKor, true);
+        break;
+    case TMainControl::lblLunarDisplayDays10:
+        FView.SetChecked(TMainControl::rdoLunarDisplayDays10, true);
+        break;
+    case TMainControl::lblLunarDisplayDays15:
+        FView.SetChecked(TMainControl::rdoLunarDisplayDays15, true);
+        break;
+    case TMainControl::lblLunarDisplayDays5:
+        FView.SetChecked(TMainControl::rdoLunarDisplayDays5, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainFormLogic::btnAboutClick() {
+    std::uint16_t Major = 0, Minor = 0, Release = 0, Build = 0;
+    GetAppVersion(Major, Minor, Release, Build);
+    FView.ShowNotice(fmt::format(
+        "{0}\r\n(ver.{1}.{2}.{3})\r\n\r\n"
+        "음력과 양력 날짜를 서로 변환하고, 음력 달력과 음력 기념일 달력 파일(.ics)을 만듭니다.",
+        ApplicationTitle, Major, Minor, Release));
+}
+
+std::string TMainFormLogic::SpecifiedCaption(const TSpecifiedData& ARecord) {
+    return fmt::format("{0:02}월 {1}일", ARecord.Month(), ARecord.DayStr());
+}
+
+void TMainFormLogic::LoadSpecifiedList() {
+    FView.ClearSpecifiedItems();
+    for (int Index = 0; Index < FSpecifiedDataCtrl->Count(); ++Index) {
+        TSpecifiedData* Record = FSpecifiedDataCtrl->Get(Index);
+        FView.AddSpecifiedItem(SpecifiedCaption(*Record), Record->Summary(), Record);
+    }
+}
+
+void TMainFormLogic::btnAddSpecifiedClick() {
+    ShowSpecifiedForm(nullptr);
+}
+
+void TMainFormLogic::lvSpecifiedDblClick() {
+    const std::vector<TSpecifiedData*> Selected = FView.SelectedSpecifiedData();
+    if (!Selected.empty())
+        ShowSpecifiedForm(Selected.front());
+}
+
+void TMainFormLogic::btnDelSpecifiedClick() {
+    const std::vector<TSpecifiedData*> Selected = FView.SelectedSpecifiedData();
+    if (Selected.empty())
+        return;
+    // Deleting is for good: only Yes goes on.
+    if (FView.AskQuestion(fmt::format("선택한 기념일 {0}개를 삭제하시겠습니까?",
+                                      Selected.size())) != TAnswer::Yes)
+        return;
+    for (TSpecifiedData* Record : Selected)
+        DeleteSpecified(Record);
+}
+
+void TMainFormLogic::ShowSpecifiedForm(TSpecifiedData* ARecord) {
+    TSpecifiedFormResult Result = FView.RunSpecifiedForm(ARecord);
+    switch (Result.ModalResult) {
+    case mrSpecifiedAppend:
+        AddSpecified(std::move(Result.NewData));
+        break;
+    case mrSpecifiedUpdate:
+        UpdateSpecified(Result.Data);
+        break;
+    case mrSpecifiedDelete:
+        DeleteSpecified(Result.Data);
+        break;
+    default:
+        break;
+    }
+}
+
+void TMainFormLogic::AddSpecified(std::unique_ptr<TSpecifiedData> ARecord) {
+    if (!ARecord)
+        return;
+    const TSpecifiedDatas& SameDate =
+        FSpecifiedDataCtrl->GetDatas(ARecord->Month(), ARecord->Day());
+    if (SameDate.Count() > 0) {
+        std::string Question =
+            fmt::format("[{0}월 {1}일]에는 이미 {2}개의 기념일이 등록되어 있습니다.",
+                        ARecord->Month(), ARecord->DayStr(), SameDate.Count());
+        for (int Index = 0; Index < SameDate.Count(); ++Index)
+            Question += fmt::format("\r\n - {0}", SameDate.Get(Index)->Summary());
+        Question += "\r\n\r\n추가로 기념일을 등록하시겠습니까?";
+        if (FView.AskQuestion(Question) == TAnswer::No)
+            return; // the new record is released here, never stored
+    }
+    TSpecifiedData* Record = ARecord.get();
+    if (!FSpecifiedDataCtrl->AppendData(std::move(ARecord)))
+        return;
+    FView.AddSpecifiedItem(SpecifiedCaption(*Record), Record->Summary(), Record);
+}
+
+void TMainFormLogic::UpdateSpecified(TSpecifiedData* ARecord) {
+    if (!ARecord)
+        return;
+    FSpecifiedDataCtrl->UpdateData(ARecord);
+    const int Index = FView.SpecifiedItemIndex(ARecord);
+    if (Index >= 0)
+        FView.SetSpecifiedItem(Index, SpecifiedCaption(*ARecord), ARecord->Summary());
+}
+
+void TMainFormLogic::DeleteSpecified(TSpecifiedData* ARecord) {
+    if (!ARecord)
+        return;
+    // The item goes only once the store has let the record go, so that a failing store
+    // leaves the list showing what is still stored.
+    const int Index = FView.SpecifiedItemIndex(ARecord);
+    FSpecifiedDataCtrl->DeleteData(ARecord);
+    if (Index >= 0)
+        FView.RemoveSpecifiedItem(Index);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "conversion/CalendarCommons.h"
+#include "ui/MainFormView.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TMakeCalendarController;
+class TSpecifiedDateController;
+class TSpecifiedData;
+
+// The version of the program, from the build's version (the project's VERSION). True once the
+// four numbers are filled in.
+bool GetAppVersion(std::uint16_t& Major, std::uint16_t& Minor, std::uint16_t& Release,
+                   std::uint16_t& Build);
+
+// Today's local date.
+std::chrono::year_month_day LocalToday();
+
+// The behaviour behind the main window's handlers, over the window's view. It owns the two
+// controllers for as long as the window lives: the constructor is the window's FormCreate, the
+// destructor its FormDestroy.
+class TMainFormLogic {
+public:
+    using TToday = std::function<std::chrono::year_month_day()>;
+
+    // Creates the calendar controller, then the anniversary controller on ASpecifiedFilePath,
+    // which loads every stored anniversary.
+    TMainFormLogic(IMainFormView& AView, const std::string& ASpecifiedFilePath,
+                   TToday AToday = LocalToday);
+    // Frees the calendar controller, then the anniversary controller.
+    ~TMainFormLogic();
+    TMainFormLogic(const TMainFormLogic&) = delete;
+    TMainFormLogic& operator=(const TMainFormLogic&) = delete;
+
+    // The version in the caption, today's dates, the default range and the anniversary list.
+    // When today cannot be converted the lunar fields keep their texts, everything else is
+    // filled in, and the converter's error is raised last.
+    void FormShow();
+    void btnLunarToSolarClick();
+    void btnSolarToLunarClick();
+    void btnMakeLunarCalendarClick();
+    void btnMakeSpecifiedCalendarClick();
+    // ASender is one of the four describing labels; its radio button becomes the checked one.
+    void lblLunarDisplayDaysClick(TMainControl ASender);
+    void btnAboutClick();
+    void btnAddSpecifiedClick();
+    void btnDelSpecifiedClick();
+    void lvSpecifiedDblClick();
+
+    bool ReadYearRange(std::uint16_t& AStart, std::uint16_t& AEnd);
+    TLunarDaysDisplayType SelectedDisplayType() const;
+    void LoadSpecifiedList();
+    void ShowSpecifiedForm(TSpecifiedData* ARecord);
+    void AddSpecified(std::unique_ptr<TSpecifiedData> ARecord);
+    void UpdateSpecified(TSpecifiedData* ARecord);
+    void DeleteSpecified(TSpecifiedData* ARecord);
+
+    // The save dialog's filter list for calendar files; the chosen index comes back with the
+    // path.
+    static const std::vector<TFileFilter>& CalendarFileFilters();
+    // "%.2d월 %s일": the caption of an anniversary's list item.
+    static std::string SpecifiedCaption(const TSpecifiedData& ARecord);
+
+    TMakeCalendarController& MakeCalendarCtrl() { return *FMakeCalendarCtrl; }
+    TSpecifiedDateController& SpecifiedDataCtrl() { return *FSpecifiedDataCtrl; }
+
+private:
+    // The steps that both making handlers share: the range, the save dialog, the replace
+    // question, the making call AMake and its notices.
+    void MakeCalendarFile(
+        const std::string& AFileNameFormat,
+        const std::function<bool(std::uint16_t, std::uint16_t, const TSaveChoice&)>& AMake);
+
+    IMainFormView& FView;
+    TToday FToday;
+    std::unique_ptr<TMakeCalendarController> FMakeCalendarCtrl;
+    std::unique_ptr<TSpecifiedDateController> FSpecifiedDataCtrl;
+};

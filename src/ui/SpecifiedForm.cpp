@@ -1,0 +1,188 @@
+#include "ui/SpecifiedForm.h"
+
+#include "anniversaries/SpecifiedData.h"
+#include "ui/FormSupport.h"
+#include "ui/SpecifiedFormLogic.h"
+#include "ui_SpecifiedForm.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+TfrmSpecified::TfrmSpecified(TSpecifiedData* AData, QWidget* AParent)
+    : QDialog(AParent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      ui(std::make_unique<Ui::TfrmSpecified>()) {
+    ui->setupUi(this);
+    FLogic = std::make_unique<TSpecifiedFormLogic>(static_cast<ISpecifiedFormView&>(*this), AData);
+
+    for (QLineEdit* Edit : {ui->edtLunarMonth, ui->edtLunarDay, ui->edtSummary})
+        Edit->installEventFilter(this);
+
+    connect(ui->btnSave, &QPushButton::clicked, this, &TfrmSpecified::btnSaveClick);
+    connect(ui->btnCancel, &QPushButton::clicked, this, &TfrmSpecified::btnCancelClick);
+    connect(ui->btnDelete, &QPushButton::clicked, this, &TfrmSpecified::btnDeleteClick);
+    connect(ui->chkLunarLastDay, &QCheckBox::clicked, this, &TfrmSpecified::chkLunarLastDayClick);
+
+    // A fixed size: the designed client area, or more where the font needs it.
+    setFixedSize(QSize(351, 119).expandedTo(minimumSizeHint()));
+}
+
+TfrmSpecified::~TfrmSpecified() = default;
+
+TSpecifiedData* TfrmSpecified::Data() const {
+    return FLogic->Data();
+}
+
+std::unique_ptr<TSpecifiedData> TfrmSpecified::TakeNewData() {
+    return FLogic->TakeNewData();
+}
+
+void TfrmSpecified::showEvent(QShowEvent* AEvent) {
+    QDialog::showEvent(AEvent);
+    if (!FShown) {
+        FShown = true;
+        FormShow();
+    }
+}
+
+void TfrmSpecified::FormShow() {
+    RunGuarded(this, [this] { FLogic->FormShow(); });
+    ui->edtLunarMonth->setFocus(Qt::TabFocusReason);
+}
+
+void TfrmSpecified::keyPressEvent(QKeyEvent* AEvent) {
+    // Escape clicks the cancel button, with its change check; the close box asks nothing.
+    if (AEvent->key() == Qt::Key_Escape && AEvent->modifiers() == Qt::NoModifier) {
+        ui->btnCancel->click();
+        return;
+    }
+    QDialog::keyPressEvent(AEvent);
+}
+
+bool TfrmSpecified::eventFilter(QObject* AWatched, QEvent* AEvent) {
+    if (AWatched == ui->edtSummary) {
+        if (AEvent->type() == QEvent::KeyPress)
+            return edtSummaryKeyPress(*static_cast<QKeyEvent*>(AEvent));
+        return false;
+    }
+    auto* Edit = qobject_cast<QLineEdit*>(AWatched);
+    if (!Edit)
+        return false;
+    switch (AEvent->type()) {
+    case QEvent::KeyPress:
+        return edtOnlyNumericKeyPress(*static_cast<QKeyEvent*>(AEvent));
+    case QEvent::KeyRelease:
+        return edtNextFocusKeyUp(*Edit, *static_cast<QKeyEvent*>(AEvent));
+    case QEvent::FocusOut:
+        // Leaving the field for another control of the dialog; not the dialog losing the
+        // keyboard to a message box or another window.
+        if (Edit == ui->edtLunarDay) {
+            const Qt::FocusReason Reason = static_cast<QFocusEvent*>(AEvent)->reason();
+            if (Reason != Qt::ActiveWindowFocusReason && Reason != Qt::PopupFocusReason &&
+                isVisible())
+                edtLunarDayExit();
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool TfrmSpecified::edtSummaryKeyPress(QKeyEvent& AKey) {
+    if (AKey.key() != Qt::Key_Return && AKey.key() != Qt::Key_Enter)
+        return false;
+    char16_t Key = 13;
+    RunGuarded(this, [this, &Key] { FLogic->edtSummaryKeyPress(Key); });
+    return Key == 0;
+}
+
+bool TfrmSpecified::edtOnlyNumericKeyPress(QKeyEvent& AKey) {
+    return RefusedByNumericEdit(AKey);
+}
+
+bool TfrmSpecified::edtNextFocusKeyUp(QLineEdit& AEdit, QKeyEvent& AKey) {
+    return MoveFocusWhenFull(AEdit, AKey, true);
+}
+
+void TfrmSpecified::edtLunarDayExit() {
+    if (FInDayExit)
+        return;
+    FInDayExit = true;
+    RunGuarded(this, [this] { FLogic->edtLunarDayExit(); });
+    FInDayExit = false;
+}
+
+void TfrmSpecified::btnSaveClick() {
+    RunGuarded(this, [this] { FLogic->btnSaveClick(); });
+}
+
+void TfrmSpecified::btnCancelClick() {
+    RunGuarded(this, [this] { FLogic->btnCancelClick(); });
+}
+
+void TfrmSpecified::btnDeleteClick() {
+    RunGuarded(this, [this] { FLogic->btnDeleteClick(); });
+}
+
+void TfrmSpecified::chkLunarLastDayClick() {
+    RunGuarded(this, [this] { FLogic->chkLunarLastDayClick(); });
+}
+
+void TfrmSpecified::ShowNotice(const std::string& AText) {
+    ShowNoticeBox(this, AText);
+}
+
+TAnswer TfrmSpecified::AskQuestion(const std::string& AText) {
+    return AskQuestionBox(this, AText);
+}
+
+QWidget* TfrmSpecified::Control(TSpecifiedControl AControl) const {
+    switch (AControl) {
+    case TSpecifiedControl::edtLunarMonth:
+        return ui->edtLunarMonth;
+    case TSpecifiedControl::edtLunarDay:
+        return ui->edtLunarDay;
+    case TSpecifiedControl::edtSummary:
+        return ui->edtSummary;
+    case TSpecifiedControl::chkLunarLastDay:
+        return ui->chkLunarLastDay;
+    case TSpecifiedControl::btnDelete:
+        return ui->btnDelete;
+    }
+    return nullptr;
+}
+
+std::string TfrmSpecified::Text(TSpecifiedControl AControl) const {
+    if (auto* Edit = qobject_cast<QLineEdit*>(Control(AControl)))
+        return ToStdString(Edit->text());
+    return {};
+}
+
+void TfrmSpecified::SetText(TSpecifiedControl AControl, const std::string& AText) {
+    if (auto* Edit = qobject_cast<QLineEdit*>(Control(AControl)))
+        Edit->setText(ToQString(AText));
+}
+
+bool TfrmSpecified::Checked(TSpecifiedControl AControl) const {
+    auto* Button = qobject_cast<QAbstractButton*>(Control(AControl));
+    return Button && Button->isChecked();
+}
+
+void TfrmSpecified::SetChecked(TSpecifiedControl AControl, bool AChecked) {
+    if (auto* Button = qobject_cast<QAbstractButton*>(Control(AControl)))
+        Button->setChecked(AChecked);
+}
+
+void TfrmSpecified::SetEnabled(TSpecifiedControl AControl, bool AEnabled) {
+    if (QWidget* Widget = Control(AControl))
+        Widget->setEnabled(AEnabled);
+}
+
+void TfrmSpecified::SetFocusTo(TSpecifiedControl AControl) {
+    if (QWidget* Widget = Control(AControl))
+        Widget->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmSpecified::EndDialog(int AModalResult) {
+    done(AModalResult);
+}

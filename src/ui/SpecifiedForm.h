@@ -1,0 +1,66 @@
+#pragma once
+
+#include "ui/SpecifiedFormView.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TfrmSpecified;
+}
+class QKeyEvent;
+class QLineEdit;
+class TSpecifiedData;
+class TSpecifiedFormLogic;
+
+// The modal anniversary dialog: adds a new anniversary (no record given) or edits or deletes
+// the record given. It ends with one of the mrSpecified results, or 0 when closed by its title
+// bar's close box.
+class TfrmSpecified : public QDialog, private ISpecifiedFormView {
+    Q_OBJECT
+
+public:
+    explicit TfrmSpecified(TSpecifiedData* AData, QWidget* AParent = nullptr);
+    ~TfrmSpecified() override;
+
+    TSpecifiedData* Data() const;
+    std::unique_ptr<TSpecifiedData> TakeNewData();
+
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private slots:
+    void btnSaveClick();
+    void btnCancelClick();
+    void btnDeleteClick();
+    void chkLunarLastDayClick();
+
+private:
+    void FormShow();
+    void edtLunarDayExit();
+    // True when the key is consumed.
+    bool edtSummaryKeyPress(QKeyEvent& AKey);
+    bool edtOnlyNumericKeyPress(QKeyEvent& AKey);
+    bool edtNextFocusKeyUp(QLineEdit& AEdit, QKeyEvent& AKey);
+
+    // ISpecifiedFormView
+    void ShowNotice(const std::string& AText) override;
+    TAnswer AskQuestion(const std::string& AText) override;
+    std::string Text(TSpecifiedControl AControl) const override;
+    void SetText(TSpecifiedControl AControl, const std::string& AText) override;
+    bool Checked(TSpecifiedControl AControl) const override;
+    void SetChecked(TSpecifiedControl AControl, bool AChecked) override;
+    void SetEnabled(TSpecifiedControl AControl, bool AEnabled) override;
+    void SetFocusTo(TSpecifiedControl AControl) override;
+    void EndDialog(int AModalResult) override;
+
+    QWidget* Control(TSpecifiedControl AControl) const;
+
+    std::unique_ptr<Ui::TfrmSpecified> ui;
+    std::unique_ptr<TSpecifiedFormLogic> FLogic;
+    bool FShown = false;
+    bool FInDayExit = false;
+};

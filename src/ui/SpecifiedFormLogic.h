@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/SpecifiedFormView.h"
+
+#include <memory>
+#include <string>
+
+class TSpecifiedData;
+
+// The behaviour behind the anniversary dialog's handlers. The dialog edits the record it is
+// given in place, or makes a new one when given none; it never owns a stored record.
+class TSpecifiedFormLogic {
+public:
+    TSpecifiedFormLogic(ISpecifiedFormView& AView, TSpecifiedData* AData);
+    ~TSpecifiedFormLogic();
+    TSpecifiedFormLogic(const TSpecifiedFormLogic&) = delete;
+    TSpecifiedFormLogic& operator=(const TSpecifiedFormLogic&) = delete;
+
+    // The record being edited; after a save of a new anniversary, the new record.
+    TSpecifiedData* Data() const { return FData; }
+    // Hands over the new record made by a save, once; nullptr when there is none.
+    std::unique_ptr<TSpecifiedData> TakeNewData();
+
+    void FormShow();
+    void btnSaveClick();
+    void btnCancelClick();
+    void btnDeleteClick();
+    void chkLunarLastDayClick();
+    void edtLunarDayExit();
+    // Enter (13) is consumed (AKey becomes 0) and saves as the save button does.
+    void edtSummaryKeyPress(char16_t& AKey);
+
+    // False, with a notice naming AName and the focus in AEdit, when AEdit holds nothing but
+    // blanks and control characters.
+    bool RequireText(TSpecifiedControl AEdit, const std::string& AName);
+
+private:
+    ISpecifiedFormView& FView;
+    TSpecifiedData* FData;
+    std::unique_ptr<TSpecifiedData> FNewData;
+};

@@ -1,0 +1,178 @@
+#include "anniversaries/SpecifiedData.h"
+#include "anniversaries/SpecifiedDataController.h"
+#include "ui/MainForm.h"
+#include "ui/MainFormView.h"
+#include "ui/SpecifiedForm.h"
+
+#include "TempFolder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class TWidget> TWidget* Find(QWidget& AParent, const char* AName) {
+    auto* Widget = AParent.findChild<TWidget*>(QString::fromLatin1(AName));
+    if (!Widget)
+        ADD_FAILURE() << "no control " << AName;
+    return Widget;
+}
+
+void Activate(QWidget& AWindow) {
+    AWindow.show();
+    QApplication::setActiveWindow(&AWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&AWindow));
+}
+
+// Tab pressed where the focus is and released where the focus has gone, as on a keyboard.
+void PressTab() {
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
+}
+
+// Every label, button and check box shows its whole text.
+void ExpectNothingClipped(QWidget& AWindow) {
+    for (QWidget* Widget : AWindow.findChildren<QWidget*>()) {
+        if (!Widget->isVisible() ||
+            !(qobject_cast<QLabel*>(Widget) || qobject_cast<QAbstractButton*>(Widget)))
+            continue;
+        const QSize Need = Widget->minimumSizeHint().expandedTo(
+            qobject_cast<QLabel*>(Widget) && static_cast<QLabel*>(Widget)->wordWrap()
+                ? Widget->minimumSizeHint()
+                : Widget->sizeHint());
+        EXPECT_GE(Widget->width(), Need.width()) << Widget->objectName().toStdString();
+        EXPECT_GE(Widget->height(), Need.height()) << Widget->objectName().toStdString();
+    }
+}
+
+class FormsWidgetTest : public testing::Test {
+protected:
+    std::string DataPath() const { return Temp.File("SpecifiedData.dat"); }
+    TTempFolder Temp;
+};
+
+TEST_F(FormsWidgetTest, NumericFieldsTakeDigitsOnly) {
+    TfrmMain Form(DataPath());
+    Activate(Form);
+    for (const char* Name : {"edtLunarDay", "edtStartOfRange"}) {
+        QLineEdit* Edit = Find<QLineEdit>(Form, Name);
+        Edit->clear();
+        Edit->setFocus();
+        QTest::keyClicks(Edit, "a1 -x");
+        EXPECT_EQ(Edit->text(), "1") << Name;
+        QTest::keyClick(Edit, Qt::Key_Backspace);
+        EXPECT_EQ(Edit->text(), "") << Name;
+        QTest::keyClick(Edit, Qt::Key_Return);
+        // A Korean syllable, typed as an input method delivers it.
+        QKeyEvent Hangul(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                         QString::fromUtf8("가"));
+        QApplication::sendEvent(Edit, &Hangul);
+        QTest::keyClicks(Edit, "9");
+        EXPECT_EQ(Edit->text(), "9") << Name;
+    }
+}
+
+TEST_F(FormsWidgetTest, TheFourthDigitOfAYearMovesTheFocusOn) {
+    TfrmMain Form(DataPath());
+    Activate(Form);
+    QLineEdit* Start = Find<QLineEdit>(Form, "edtStartOfRange");
+    Start->clear();
+    Start->setFocus();
+    QTest::keyClicks(Start, "202");
+    EXPECT_EQ(QApplication::focusWidget(), Start);
+    QTest::keyClicks(Start, "0");
+    EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>(Form, "edtEndOfRange"));
+
+    QLineEdit* LunarDay = Find<QLineEdit>(Form, "edtLunarDay");
+    LunarDay->clear();
+    LunarDay->setFocus();
+    QTest::keyClicks(LunarDay, "15");
+    EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>(Form, "chkLunarLeap"));
+}
+
+TEST_F(FormsWidgetTest, TabIntoAFullFieldPassesOnInTheWindowButStaysInTheDialog) {
+    TfrmMain Form(DataPath());
+    Activate(Form);
+    Find<QLineEdit>(Form, "edtStartOfRange")->setFocus();
+    PressTab(); // into the full end year, and straight on
+    EXPECT_NE(QApplication::focusWidget(), Find<QLineEdit>(Form, "edtEndOfRange"));
+    EXPECT_NE(QApplication::focusWidget(), Find<QLineEdit>(Form, "edtStartOfRange"));
+
+    TfrmSpecified Dialog(nullptr, &Form);
+    Activate(Dialog);
+    QLineEdit* Month = Find<QLineEdit>(Dialog, "edtLunarMonth");
+    QLineEdit* Day = Find<QLineEdit>(Dialog, "edtLunarDay");
+    EXPECT_EQ(QApplication::focusWidget(), Month);
+    Day->setText("12");
+    QTest::keyClicks(Month, "0");
+    EXPECT_EQ(QApplication::focusWidget(), Month);
+    QTest::keyClicks(Month, "5"); // full: on to the day
+    EXPECT_EQ(QApplication::focusWidget(), Day);
+    Month->setFocus();
+    PressTab();
+    EXPECT_EQ(QApplication::focusWidget(), Day);
+    Dialog.done(0);
+}
+
+TEST_F(FormsWidgetTest, EnterInTheSummarySavesANewAnniversary) {
+    TfrmMain Form(DataPath());
+    TfrmSpecified Dialog(nullptr, &Form);
+    Activate(Dialog);
+    Find<QLineEdit>(Dialog, "edtLunarMonth")->setText("5");
+    Find<QLineEdit>(Dialog, "edtLunarDay")->setText("10");
+    QLineEdit* Summary = Find<QLineEdit>(Dialog, "edtSummary");
+    Summary->setFocus();
+    Summary->setText(QString::fromUtf8("생일"));
+    QTest::keyClick(Summary, Qt::Key_Return);
+    EXPECT_EQ(Dialog.result(), mrSpecifiedAppend);
+    const std::unique_ptr<TSpecifiedData> Record = Dialog.TakeNewData();
+    ASSERT_TRUE(Record);
+    EXPECT_EQ(Record->Month(), 5);
+    EXPECT_EQ(Record->Day(), 10);
+    EXPECT_EQ(Record->Summary(), "생일");
+}
+
+TEST_F(FormsWidgetTest, StartShowsTheLunarPageAndTheListInDateOrder) {
+    {
+        TSpecifiedDateController Store(DataPath());
+        Store.AppendData(std::make_unique<TSpecifiedData>("", 3, 5, "셋"));
+        Store.AppendData(std::make_unique<TSpecifiedData>("", 1, 10, "하나"));
+        Store.AppendData(std::make_unique<TSpecifiedData>("", 12, 99, "열둘"));
+    }
+    TfrmMain Form(DataPath());
+    Activate(Form);
+    EXPECT_TRUE(Form.windowTitle().endsWith("(ver.0.9.2)"));
+    EXPECT_EQ(Find<QTabWidget>(Form, "pgcCalendar")->currentWidget(),
+              Find<QWidget>(Form, "tsLunar"));
+    QTableWidget* List = Find<QTableWidget>(Form, "lvSpecified");
+    ASSERT_EQ(List->rowCount(), 3);
+    const char* Expected[][2] = {{"01월 10일", "하나"}, {"03월 05일", "셋"}, {"12월 말일", "열둘"}};
+    for (int Row = 0; Row < 3; ++Row) {
+        EXPECT_EQ(List->item(Row, 0)->text(), QString::fromUtf8(Expected[Row][0]));
+        EXPECT_EQ(List->item(Row, 1)->text(), QString::fromUtf8(Expected[Row][1]));
+    }
+}
+
+TEST_F(FormsWidgetTest, EveryTextFitsAtTheDesignedSize) {
+    TfrmMain Form(DataPath());
+    Activate(Form);
+    EXPECT_EQ(Form.size(), QSize(483, 500));
+    ExpectNothingClipped(Form);
+    Find<QTabWidget>(Form, "pgcCalendar")->setCurrentIndex(1);
+    ExpectNothingClipped(Form);
+
+    TfrmSpecified Dialog(nullptr, &Form);
+    Activate(Dialog);
+    ExpectNothingClipped(Dialog);
+    Dialog.done(0);
+}
+
+} // namespace

@@ -1,0 +1,526 @@
+#include "ui/MainFormLogic.h"
+#include "anniversaries/SpecifiedData.h"
+#include "anniversaries/SpecifiedDataController.h"
+#include "conversion/qzLunarDateConverter.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using namespace std::chrono;
+
+// The main window without widgets: fields are strings, the list is kept sorted by caption,
+// and every notice, question and dialog is recorded and answered from a script.
+class TFakeMainView : public IMainFormView {
+public:
+    struct TItem {
+        std::string Caption;
+        std::string Summary;
+        TSpecifiedData* Data;
+    };
+
+    std::string WindowCaption = "qzRoruvIradadodUzidudiro :: riri vez";
+    std::map<TMainControl, std::string> Texts;
+    std::map<TMainControl, bool> Checks{{TMainControl::rdoLunarDisplayDaysKor, true},
+                                        {TMainControl::chkSpecifiedDispDate, true}};
+    std::optional<TMainControl> Focused;
+    std::vector<std::string> Notices;
+    std::vector<std::string> Questions;
+    std::deque<TAnswer> Answers; // TAnswer::Yes once the script runs out
+    std::optional<TSaveChoice> SaveChoice;
+    std::vector<std::string> OfferedFileNames;
+    std::vector<std::string> OfferedFolders;
+    std::vector<TFileFilter> OfferedFilters;
+    std::vector<TItem> Items;
+    std::vector<int> SelectedRows;
+    std::vector<TSpecifiedData*> FormRecords;
+    std::function<TSpecifiedFormResult(TSpecifiedData*)> FormScript;
+
+    void ShowNotice(const std::string& AText) override { Notices.push_back(AText); }
+    TAnswer AskQuestion(const std::string& AText) override {
+        Questions.push_back(AText);
+        if (Answers.empty())
+            return TAnswer::Yes;
+        const TAnswer Answer = Answers.front();
+        Answers.pop_front();
+        return Answer;
+    }
+    std::string Caption() const override { return WindowCaption; }
+    void SetCaption(const std::string& ACaption) override { WindowCaption = ACaption; }
+    std::string Text(TMainControl AControl) const override {
+        const auto Found = Texts.find(AControl);
+        return Found == Texts.end() ? std::string() : Found->second;
+    }
+    void SetText(TMainControl AControl, const std::string& AText) override {
+        Texts[AControl] = AText;
+    }
+    bool Checked(TMainControl AControl) const override {
+        const auto Found = Checks.find(AControl);
+        return Found != Checks.end() && Found->second;
+    }
+    void SetChecked(TMainControl AControl, bool AChecked) override {
+        // The four radio buttons are one group.
+        const TMainControl Radios[] = {
+            TMainControl::rdoLunarDisplayDaysKor, TMainControl::rdoLunarDisplayDays10,
+            TMainControl::rdoLunarDisplayDays15, TMainControl::rdoLunarDisplayDays5};
+        if (AChecked &&
+            std::find(std::begin(Radios), std::end(Radios), AControl) != std::end(Radios))
+            for (TMainControl Radio : Radios)
+                Checks[Radio] = false;
+        Checks[AControl] = AChecked;
+    }
+    void SetFocusTo(TMainControl AControl) override { Focused = AControl; }
+    std::string ProgramFolder() const override { return Folder; }
+    std::optional<TSaveChoice> ChooseSavePath(const std::string& AFolder,
+                                              const std::string& AFileName,
+                                              const std::vector<TFileFilter>& AFilters) override {
+        OfferedFolders.push_back(AFolder);
+        OfferedFileNames.push_back(AFileName);
+        OfferedFilters = AFilters;
+        return SaveChoice;
+    }
+    void ClearSpecifiedItems() override { Items.clear(); }
+    void AddSpecifiedItem(const std::string& ACaption, const std::string& ASummary,
+                          TSpecifiedData* AData) override {
+        Items.push_back({ACaption, ASummary, AData});
+        Sort();
+    }
+    int SpecifiedItemIndex(const TSpecifiedData* AData) const override {
+        for (std::size_t Index = 0; Index < Items.size(); ++Index)
+            if (Items[Index].Data == AData)
+                return static_cast<int>(Index);
+        return -1;
+    }
+    void SetSpecifiedItem(int AIndex, const std::string& ACaption,
+                          const std::string& ASummary) override {
+        Items.at(AIndex).Caption = ACaption;
+        Items.at(AIndex).Summary = ASummary;
+        Sort();
+    }
+    void RemoveSpecifiedItem(int AIndex) override { Items.erase(Items.begin() + AIndex); }
+    std::vector<TSpecifiedData*> SelectedSpecifiedData() const override {
+        std::vector<TSpecifiedData*> Selected;
+        for (int Row : SelectedRows)
+            Selected.push_back(Items.at(Row).Data);
+        return Selected;
+    }
+    TSpecifiedFormResult RunSpecifiedForm(TSpecifiedData* ARecord) override {
+        FormRecords.push_back(ARecord);
+        return FormScript ? FormScript(ARecord) : TSpecifiedFormResult{};
+    }
+
+    std::vector<std::string> Captions() const {
+        std::vector<std::string> Result;
+        for (const TItem& Item : Items)
+            Result.push_back(Item.Caption);
+        return Result;
+    }
+
+    std::string Folder;
+
+private:
+    void Sort() {
+        std::stable_sort(Items.begin(), Items.end(),
+                         [](const TItem& A, const TItem& B) { return A.Caption < B.Caption; });
+    }
+};
+
+// Lunar 2017-01-01 is solar 2017-01-28.
+constexpr year_month_day FixedToday{year{2017}, month{1}, day{28}};
+
+class MainFormLogicTest : public testing::Test {
+protected:
+    void SetUp() override { View.Folder = Temp.Folder(); }
+
+    // The window as it stands after start, over the anniversary file as it is now.
+    TMainFormLogic& Start(year_month_day AToday = FixedToday) {
+        Logic = std::make_unique<TMainFormLogic>(View, DataPath(), [AToday] { return AToday; });
+        Logic->FormShow();
+        return *Logic;
+    }
+
+    std::string DataPath() const { return Temp.File("SpecifiedData.dat"); }
+
+    void StoreAnniversaries(std::initializer_list<TSpecifiedData> ARecords) {
+        TSpecifiedDateController Store(DataPath());
+        for (const TSpecifiedData& Record : ARecords)
+            Store.AppendData(std::make_unique<TSpecifiedData>(Record));
+    }
+
+    // What a fresh start would read back from the file.
+    std::vector<std::string> StoredSummaries() const {
+        TSpecifiedDateController Store(DataPath());
+        std::vector<std::string> Result;
+        for (int Index = 0; Index < Store.Count(); ++Index)
+            Result.push_back(Store.Get(Index)->Summary());
+        return Result;
+    }
+
+    void SetRange(const std::string& AStart, const std::string& AEnd) {
+        View.SetText(TMainControl::edtStartOfRange, AStart);
+        View.SetText(TMainControl::edtEndOfRange, AEnd);
+    }
+
+    TTempFolder Temp;
+    TFakeMainView View;
+    std::unique_ptr<TMainFormLogic> Logic;
+};
+
+std::string ConverterMessage(const std::function<void()>& AConversion) {
+    try {
+        AConversion();
+    } catch (const ERangeError& E) {
+        return E.what();
+    }
+    return "(no error)";
+}
+
+std::string ReadFile(const std::string& APath) {
+    std::ifstream In(APath, std::ios::binary);
+    std::ostringstream Text;
+    Text << In.rdbuf();
+    return Text.str();
+}
+
+TEST_F(MainFormLogicTest, StartShowsVersionTodayDefaultRangeAndSortedList) {
+    StoreAnniversaries({{"", 3, 5, "셋"}, {"", 1, 10, "하나"}, {"", 12, 99, "열둘"}});
+    Start();
+    EXPECT_EQ(View.WindowCaption, "qzRoruvIradadodUzidudiro :: riri vez(ver.0.9.2)");
+    EXPECT_EQ(View.Text(TMainControl::edtLunarYear), "2017");
+    EXPECT_EQ(View.Text(TMainControl::edtLunarMonth), "1");
+    EXPECT_EQ(View.Text(TMainControl::edtLunarDay), "1");
+    EXPECT_EQ(View.Text(TMainControl::edtSolarYear), "2017");
+    EXPECT_EQ(View.Text(TMainControl::edtSolarMonth), "1");
+    EXPECT_EQ(View.Text(TMainControl::edtSolarDay), "28");
+    EXPECT_EQ(View.Text(TMainControl::edtStartOfRange), "2017");
+    EXPECT_EQ(View.Text(TMainControl::edtEndOfRange), "2067");
+    EXPECT_EQ(View.Captions(), (std::vector<std::string>{"01월 10일", "03월 05일", "12월 말일"}));
+    EXPECT_EQ(View.Items[2].Summary, "열둘");
+    EXPECT_TRUE(View.Notices.empty());
+}
+
+TEST_F(MainFormLogicTest, StartOnADateTheConverterRefusesFillsTheRestAndThenRaises) {
+    View.SetText(TMainControl::edtLunarYear, "1980");
+    const year_month_day Late{year{2101}, month{3}, day{1}};
+    EXPECT_THROW(Start(Late), Exception);
+    EXPECT_EQ(View.Text(TMainControl::edtLunarYear), "1980");
+    EXPECT_EQ(View.Text(TMainControl::edtSolarYear), "2101");
+    EXPECT_EQ(View.Text(TMainControl::edtEndOfRange), "2151");
+}
+
+TEST_F(MainFormLogicTest, ConversionNoticesCarryTheDatesAsRead) {
+    Start();
+    struct TCase {
+        bool LunarToSolar;
+        std::string Year, Month, Day;
+        bool Leap;
+        std::string Notice;
+    };
+    const TCase Cases[] = {
+        {true, "2017", "1", "1", false,
+         "음력 '2017년 1월 1'일은\r\n\r\n양력 '2017년 1월 28일' 입니다."},
+        {true, "2020", "04", "1", true,
+         "음력 '2020년 4월 1'일은\r\n\r\n양력 '2020년 5월 23일' 입니다."},
+        {false, "2020", "5", "23", false,
+         "양력 '2020년 5월 23일'은\r\n\r\n음력 '2020년 4월 1'일 입니다."},
+        {false, "2017", "01", "28", false,
+         "양력 '2017년 1월 28일'은\r\n\r\n음력 '2017년 1월 1'일 입니다."},
+    };
+    for (const TCase& Case : Cases) {
+        View.Notices.clear();
+        const auto Prefix = Case.LunarToSolar ? "edtLunar" : "edtSolar";
+        SCOPED_TRACE(std::string(Prefix) + Case.Year + "-" + Case.Month + "-" + Case.Day);
+        if (Case.LunarToSolar) {
+            View.SetText(TMainControl::edtLunarYear, Case.Year);
+            View.SetText(TMainControl::edtLunarMonth, Case.Month);
+            View.SetText(TMainControl::edtLunarDay, Case.Day);
+            View.SetChecked(TMainControl::chkLunarLeap, Case.Leap);
+            Logic->btnLunarToSolarClick();
+        } else {
+            View.SetText(TMainControl::edtSolarYear, Case.Year);
+            View.SetText(TMainControl::edtSolarMonth, Case.Month);
+            View.SetText(TMainControl::edtSolarDay, Case.Day);
+            Logic->btnSolarToLunarClick();
+        }
+        EXPECT_EQ(View.Notices, std::vector<std::string>{Case.Notice});
+    }
+}
+
+TEST_F(MainFormLogicTest, RefusedConversionsShowTheConvertersMessageAlone) {
+    Start();
+    const TqzLunarDateConverter Converter;
+
+    View.SetText(TMainControl::edtLunarYear, ""); // an empty year reads as 0
+    View.SetText(TMainControl::edtLunarMonth, "1");
+    View.SetText(TMainControl::edtLunarDay, "1");
+    View.SetChecked(TMainControl::chkLunarLeap, false);
+    Logic->btnLunarToSolarClick();
+
+    View.SetText(TMainControl::edtLunarYear, "2017");
+    View.SetChecked(TMainControl::chkLunarLeap, true); // 2017 has no leap first month
+    Logic->btnLunarToSolarClick();
+
+    View.SetText(TMainControl::edtSolarYear, "2020");
+    View.SetText(TMainControl::edtSolarMonth, "13");
+    View.SetText(TMainControl::edtSolarDay, "1");
+    Logic->btnSolarToLunarClick();
+
+    const std::vector<std::string> Expected{
+        ConverterMessage([&] { Converter.LunarToSolar(MakeLunarDate(0, 1, 1, false)); }),
+        ConverterMessage([&] { Converter.LunarToSolar(MakeLunarDate(2017, 1, 1, true)); }),
+        ConverterMessage([&] { Converter.SolarToLunar(MakeSolarDate(2020, 13, 1)); }),
+    };
+    EXPECT_EQ(View.Notices, Expected);
+    EXPECT_EQ(View.Text(TMainControl::edtSolarMonth), "13");
+}
+
+TEST_F(MainFormLogicTest, RangeChecksStopBeforeTheSaveDialog) {
+    Start();
+    struct TCase {
+        std::string Start, End, Notice;
+        bool FocusOnStart;
+    };
+    const TCase Cases[] = {
+        {"", "2020", "달력 생성연도를 정확히 입력해 주세요.", true},
+        {"2020", "", "달력 생성연도를 정확히 입력해 주세요.", true},
+        {"0", "2020", "달력 생성연도를 정확히 입력해 주세요.", true},
+        {"1880", "2020", "'1880'년도는 지원하지 않습니다.\r\n(지원기간: 1881년 ~ 2100년)", false},
+        {"2020", "2101", "'2101'년도는 지원하지 않습니다.\r\n(지원기간: 1881년 ~ 2100년)", false},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Start + ".." + Case.End);
+        View.Notices.clear();
+        View.Focused.reset();
+        SetRange(Case.Start, Case.End);
+        Logic->btnMakeLunarCalendarClick();
+        Logic->btnMakeSpecifiedCalendarClick();
+        EXPECT_EQ(View.Notices, (std::vector<std::string>{Case.Notice, Case.Notice}));
+        if (Case.FocusOnStart)
+            EXPECT_EQ(View.Focused, TMainControl::edtStartOfRange);
+        else
+            EXPECT_FALSE(View.Focused.has_value());
+    }
+    EXPECT_TRUE(View.OfferedFileNames.empty());
+}
+
+TEST_F(MainFormLogicTest, SaveDialogOffersTheNamedFileInTheProgramFolder) {
+    Start();
+    SetRange("2015", "2065");
+    Logic->btnMakeLunarCalendarClick();
+    Logic->btnMakeSpecifiedCalendarClick();
+    EXPECT_EQ(View.OfferedFileNames, (std::vector<std::string>{"lunarcalendar_2015-2065.ics",
+                                                               "specfiedcalendar_2015-2065.ics"}));
+    EXPECT_EQ(View.OfferedFolders, (std::vector<std::string>{Temp.Folder(), Temp.Folder()}));
+    ASSERT_EQ(View.OfferedFilters.size(), 1u);
+    EXPECT_EQ(View.OfferedFilters[0].Text, "iCalendar(iPhone ical)");
+    EXPECT_EQ(View.OfferedFilters[0].Pattern, "*.ics");
+    // The dialog was cancelled: nothing more happens.
+    EXPECT_TRUE(View.Notices.empty());
+    EXPECT_TRUE(View.Questions.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(Temp.Path()));
+}
+
+TEST_F(MainFormLogicTest, MakingALunarCalendarWritesTheChosenFileAsTyped) {
+    Start();
+    SetRange("2017", "2017");
+    const std::string Path = Temp.File("lunar-without-extension");
+    View.SaveChoice = TSaveChoice{Path, 0};
+    Logic->btnMakeLunarCalendarClick();
+    EXPECT_EQ(View.Notices, std::vector<std::string>{"달력파일 생성을 완료하였습니다."});
+    EXPECT_TRUE(View.Questions.empty());
+    ASSERT_TRUE(std::filesystem::exists(Path));
+    EXPECT_GT(std::filesystem::file_size(Path), 0u);
+}
+
+TEST_F(MainFormLogicTest, NoToTheReplaceQuestionLeavesTheFileAlone) {
+    Start();
+    SetRange("2017", "2017");
+    const std::string Path = Temp.File("old.ics");
+    std::ofstream(Path) << "old content";
+    View.SaveChoice = TSaveChoice{Path, 0};
+    View.Answers = {TAnswer::No, TAnswer::No};
+    Logic->btnMakeLunarCalendarClick();
+    Logic->btnMakeSpecifiedCalendarClick();
+    const std::string Question = Path + " 파일이 이미 존재합니다.\r\n이 파일을 바꾸시겠습니까?";
+    EXPECT_EQ(View.Questions, (std::vector<std::string>{Question, Question}));
+    EXPECT_TRUE(View.Notices.empty());
+    EXPECT_EQ(ReadFile(Path), "old content");
+
+    View.Answers = {TAnswer::Yes};
+    Logic->btnMakeLunarCalendarClick();
+    EXPECT_EQ(View.Notices, std::vector<std::string>{"달력파일 생성을 완료하였습니다."});
+    EXPECT_NE(ReadFile(Path), "old content");
+}
+
+TEST_F(MainFormLogicTest, FailedMakingShowsTheFailureNoticeWithTheMessage) {
+    Start(); // no anniversaries
+    View.SaveChoice = TSaveChoice{Temp.File("out.ics"), 0};
+    const std::string NoData =
+        "달력파일 생성 중 오류가 발생했습니다.\r\n(오류내용: 해당하는 데이터가 없습니다.)";
+
+    SetRange("2021", "2020"); // start after end passes the range check
+    Logic->btnMakeLunarCalendarClick();
+    SetRange("2020", "2021"); // an empty anniversary list
+    Logic->btnMakeSpecifiedCalendarClick();
+    EXPECT_EQ(View.Notices, (std::vector<std::string>{NoData, NoData}));
+
+    // A folder that does not exist.
+    View.Notices.clear();
+    View.SaveChoice = TSaveChoice{Temp.File("missing/out.ics"), 0};
+    Logic->btnMakeLunarCalendarClick();
+    ASSERT_EQ(View.Notices.size(), 1u);
+    EXPECT_EQ(View.Notices[0].rfind("달력파일 생성 중 오류가 발생했습니다.\r\n(오류내용: ", 0), 0u);
+}
+
+TEST_F(MainFormLogicTest, DisplayTypeFollowsTheCheckedRadioButton) {
+    Start();
+    EXPECT_EQ(Logic->SelectedDisplayType(), lddtKor);
+    const std::pair<TMainControl, TLunarDaysDisplayType> Cases[] = {
+        {TMainControl::lblLunarDisplayDays15, lddt15},
+        {TMainControl::lblLunarDisplayDays10, lddt10},
+        {TMainControl::lblLunarDisplayDays5, lddt5},
+        {TMainControl::lblLunarDisplayDaysKor, lddtKor},
+    };
+    for (const auto& [Label, Type] : Cases) {
+        Logic->lblLunarDisplayDaysClick(Label);
+        EXPECT_EQ(Logic->SelectedDisplayType(), Type);
+    }
+    View.Checks.clear();
+    EXPECT_EQ(Logic->SelectedDisplayType(), lddt5);
+}
+
+TEST_F(MainFormLogicTest, AnniversaryCalendarIsMadeFromTheStoredList) {
+    StoreAnniversaries({{"", 3, 12, "어머니 생신"}});
+    Start();
+    SetRange("2017", "2018");
+    View.SaveChoice = TSaveChoice{Temp.File("specified.ics"), 0};
+    Logic->btnMakeSpecifiedCalendarClick();
+    EXPECT_EQ(View.Notices, std::vector<std::string>{"달력파일 생성을 완료하였습니다."});
+    EXPECT_GT(std::filesystem::file_size(Temp.File("specified.ics")), 0u);
+}
+
+TEST_F(MainFormLogicTest, AddingOnADateWithAnniversariesAsksFirst) {
+    StoreAnniversaries({{"", 3, 12, "어머니 생신"}, {"", 3, 12, "할머니 제사"}, {"", 1, 1, "설"}});
+    Start();
+    View.Answers = {TAnswer::No};
+    View.FormScript = [](TSpecifiedData*) {
+        return TSpecifiedFormResult{mrSpecifiedAppend, nullptr,
+                                    std::make_unique<TSpecifiedData>("", 3, 12, "셋째")};
+    };
+    Logic->btnAddSpecifiedClick();
+    EXPECT_EQ(View.Questions,
+              std::vector<std::string>{"[3월 12일]에는 이미 2개의 기념일이 등록되어 있습니다."
+                                       "\r\n - 어머니 생신\r\n - 할머니 제사"
+                                       "\r\n\r\n추가로 기념일을 등록하시겠습니까?"});
+    EXPECT_EQ(View.Items.size(), 3u);
+    EXPECT_EQ(StoredSummaries().size(), 3u);
+
+    View.Answers = {TAnswer::Yes};
+    Logic->btnAddSpecifiedClick();
+    EXPECT_EQ(View.Items.size(), 4u);
+    EXPECT_EQ(StoredSummaries().size(), 4u);
+}
+
+TEST_F(MainFormLogicTest, AddUpdateAndDeleteReachListAndFile) {
+    Start();
+    View.FormScript = [](TSpecifiedData*) {
+        return TSpecifiedFormResult{mrSpecifiedAppend, nullptr,
+                                    std::make_unique<TSpecifiedData>("", 5, 99, "그믐 제사")};
+    };
+    Logic->btnAddSpecifiedClick();
+    EXPECT_TRUE(View.Questions.empty());
+    ASSERT_EQ(View.Captions(), std::vector<std::string>{"05월 말일"});
+    EXPECT_EQ(StoredSummaries(), std::vector<std::string>{"그믐 제사"});
+
+    View.FormScript = [](TSpecifiedData* ARecord) {
+        ARecord->SetMonth(11);
+        ARecord->SetDay(3);
+        return TSpecifiedFormResult{mrSpecifiedUpdate, ARecord, nullptr};
+    };
+    View.SelectedRows = {0};
+    Logic->lvSpecifiedDblClick();
+    EXPECT_EQ(View.Captions(), std::vector<std::string>{"11월 03일"});
+    {
+        TSpecifiedDateController Store(DataPath());
+        ASSERT_EQ(Store.Count(), 1);
+        EXPECT_EQ(Store.Get(0)->Month(), 11);
+        EXPECT_EQ(Store.Get(0)->Day(), 3);
+    }
+
+    View.FormScript = [](TSpecifiedData* ARecord) {
+        return TSpecifiedFormResult{mrSpecifiedDelete, ARecord, nullptr};
+    };
+    Logic->lvSpecifiedDblClick();
+    EXPECT_TRUE(View.Items.empty());
+    EXPECT_TRUE(StoredSummaries().empty());
+}
+
+TEST_F(MainFormLogicTest, CancelledDialogAndEmptySelectionChangeNothing) {
+    StoreAnniversaries({{"", 3, 12, "어머니 생신"}});
+    Start();
+    Logic->lvSpecifiedDblClick(); // nothing selected
+    EXPECT_TRUE(View.FormRecords.empty());
+
+    View.SelectedRows = {0};
+    for (int Result : {int(mrSpecifiedCancel), 0}) {
+        View.FormScript = [Result](TSpecifiedData* ARecord) {
+            return TSpecifiedFormResult{Result, ARecord, nullptr};
+        };
+        Logic->lvSpecifiedDblClick();
+    }
+    EXPECT_EQ(View.FormRecords.size(), 2u);
+    EXPECT_EQ(View.Captions(), std::vector<std::string>{"03월 12일"});
+    EXPECT_EQ(StoredSummaries(), std::vector<std::string>{"어머니 생신"});
+}
+
+TEST_F(MainFormLogicTest, DeleteButtonAsksWithTheCountOfSelectedAnniversaries) {
+    StoreAnniversaries({{"", 1, 1, "설"}, {"", 3, 12, "어머니 생신"}, {"", 8, 15, "추석"}});
+    Start();
+    Logic->btnDelSpecifiedClick(); // nothing selected: no question
+    EXPECT_TRUE(View.Questions.empty());
+
+    View.SelectedRows = {0, 2};
+    View.Answers = {TAnswer::No};
+    Logic->btnDelSpecifiedClick();
+    EXPECT_EQ(View.Questions, std::vector<std::string>{"선택한 기념일 2개를 삭제하시겠습니까?"});
+    EXPECT_EQ(View.Items.size(), 3u);
+    EXPECT_EQ(StoredSummaries().size(), 3u);
+
+    View.Answers = {TAnswer::Yes};
+    Logic->btnDelSpecifiedClick();
+    EXPECT_EQ(View.Captions(), std::vector<std::string>{"03월 12일"});
+    EXPECT_EQ(StoredSummaries(), std::vector<std::string>{"어머니 생신"});
+}
+
+TEST_F(MainFormLogicTest, AFailingStoreKeepsTheItemOfTheAnniversaryItStillHolds) {
+    StoreAnniversaries({{"", 3, 12, "어머니 생신"}});
+    Start();
+    // The file's place is taken by a folder: no write can put a file there.
+    std::filesystem::remove(DataPath());
+    std::filesystem::create_directory(DataPath());
+    View.SelectedRows = {0};
+    View.FormScript = [](TSpecifiedData* ARecord) {
+        return TSpecifiedFormResult{mrSpecifiedDelete, ARecord, nullptr};
+    };
+    EXPECT_THROW(Logic->lvSpecifiedDblClick(), std::exception);
+    ASSERT_EQ(View.Captions(), std::vector<std::string>{"03월 12일"});
+    EXPECT_EQ(View.Items[0].Data, Logic->SpecifiedDataCtrl().Get(0));
+}
+
+TEST_F(MainFormLogicTest, AboutNoticeNamesTheProgramAndItsVersion) {
+    Start();
+    Logic->btnAboutClick();
+    ASSERT_EQ(View.Notices.size(), 1u);
+    EXPECT_EQ(View.Notices[0].rfind("Roruv Iradadod Uzidudiro\r\n(ver.0.9.2)\r\n", 0), 0u);
+}
+
+} // namespace

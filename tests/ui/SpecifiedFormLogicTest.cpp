@@ -1,0 +1,271 @@
+#include "ui/SpecifiedFormLogic.h"
+#include "anniversaries/SpecifiedData.h"
+#include "common/Exception.h"
+#include "ui/MainFormView.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <optional>
+
+namespace {
+
+// The dialog without widgets; questions are answered from a script.
+class TFakeSpecifiedView : public ISpecifiedFormView {
+public:
+    std::map<TSpecifiedControl, std::string> Texts;
+    std::map<TSpecifiedControl, bool> Checks;
+    std::map<TSpecifiedControl, bool> Enabled;
+    std::optional<TSpecifiedControl> Focused;
+    std::vector<std::string> Notices;
+    std::vector<std::string> Questions;
+    std::deque<TAnswer> Answers;
+    std::optional<int> ModalResult;
+
+    void ShowNotice(const std::string& AText) override { Notices.push_back(AText); }
+    TAnswer AskQuestion(const std::string& AText) override {
+        Questions.push_back(AText);
+        if (Answers.empty())
+            return TAnswer::Yes;
+        const TAnswer Answer = Answers.front();
+        Answers.pop_front();
+        return Answer;
+    }
+    std::string Text(TSpecifiedControl AControl) const override {
+        const auto Found = Texts.find(AControl);
+        return Found == Texts.end() ? std::string() : Found->second;
+    }
+    void SetText(TSpecifiedControl AControl, const std::string& AText) override {
+        Texts[AControl] = AText;
+    }
+    bool Checked(TSpecifiedControl AControl) const override {
+        const auto Found = Checks.find(AControl);
+        return Found != Checks.end() && Found->second;
+    }
+    void SetChecked(TSpecifiedControl AControl, bool AChecked) override {
+        Checks[AControl] = AChecked;
+    }
+    void SetEnabled(TSpecifiedControl AControl, bool AEnabled) override {
+        Enabled[AControl] = AEnabled;
+    }
+    bool IsEnabled(TSpecifiedControl AControl) const {
+        const auto Found = Enabled.find(AControl);
+        return Found == Enabled.end() || Found->second;
+    }
+    void SetFocusTo(TSpecifiedControl AControl) override { Focused = AControl; }
+    void EndDialog(int AModalResult) override { ModalResult = AModalResult; }
+
+    void Type(const std::string& AMonth, const std::string& ADay, const std::string& ASummary) {
+        Texts[TSpecifiedControl::edtLunarMonth] = AMonth;
+        Texts[TSpecifiedControl::edtLunarDay] = ADay;
+        Texts[TSpecifiedControl::edtSummary] = ASummary;
+    }
+};
+
+using C = TSpecifiedControl;
+
+TEST(SpecifiedFormLogic, ShowingALastDayRecordChecksTheBoxAndLocksTheDay) {
+    TSpecifiedData Record("id", 3, 99, "할아버지 제사");
+    TFakeSpecifiedView View;
+    TSpecifiedFormLogic Logic(View, &Record);
+    Logic.FormShow();
+    EXPECT_EQ(View.Text(C::edtLunarMonth), "03");
+    EXPECT_EQ(View.Text(C::edtLunarDay), "말");
+    EXPECT_TRUE(View.Checked(C::chkLunarLastDay));
+    EXPECT_FALSE(View.IsEnabled(C::edtLunarDay));
+    EXPECT_EQ(View.Text(C::edtSummary), "할아버지 제사");
+    EXPECT_TRUE(View.IsEnabled(C::btnDelete));
+
+    // Unchecking empties and frees the day field.
+    View.SetChecked(C::chkLunarLastDay, false);
+    Logic.chkLunarLastDayClick();
+    EXPECT_EQ(View.Text(C::edtLunarDay), "");
+    EXPECT_TRUE(View.IsEnabled(C::edtLunarDay));
+}
+
+TEST(SpecifiedFormLogic, ANewAnniversaryHasNoDeleteButton) {
+    TFakeSpecifiedView View;
+    TSpecifiedFormLogic Logic(View, nullptr);
+    Logic.FormShow();
+    EXPECT_FALSE(View.IsEnabled(C::btnDelete));
+    EXPECT_EQ(View.Text(C::edtLunarMonth), "");
+}
+
+TEST(SpecifiedFormLogic, SavingANewAnniversaryReadsMonthAndDay) {
+    struct TCase {
+        std::string Month, Day;
+        std::uint16_t StoredMonth, StoredDay;
+    };
+    const TCase Cases[] = {
+        {"5", "말", 5, 99}, {"5", "99", 5, 99}, {"05", "7", 5, 7},
+        {"13", "5", 13, 5}, {"1", "3a", 1, 99}, {"12", "30", 12, 30},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Month + "/" + Case.Day);
+        TFakeSpecifiedView View;
+        TSpecifiedFormLogic Logic(View, nullptr);
+        View.Type(Case.Month, Case.Day, " 생일 ");
+        Logic.btnSaveClick();
+        EXPECT_EQ(View.ModalResult, mrSpecifiedAppend);
+        const std::unique_ptr<TSpecifiedData> Record = Logic.TakeNewData();
+        ASSERT_TRUE(Record);
+        EXPECT_EQ(Logic.Data(), Record.get());
+        EXPECT_EQ(Record->ID(), "");
+        EXPECT_EQ(Record->Month(), Case.StoredMonth);
+        EXPECT_EQ(Record->Day(), Case.StoredDay);
+        EXPECT_EQ(Record->Summary(), " 생일 "); // as typed, outer blanks included
+    }
+}
+
+TEST(SpecifiedFormLogic, EmptyFieldsAreNamedAndFocused) {
+    struct TCase {
+        std::string Month, Day, Summary, Notice;
+        C Focus;
+    };
+    const TCase Cases[] = {
+        {"", "5", "생일", "'음력일자(월)'을 입력하세요.", C::edtLunarMonth},
+        {"3", " ", "생일", "'음력일자(일)'을 입력하세요.", C::edtLunarDay},
+        {"3", "5", " \t ", "'기념일내용'을 입력하세요.", C::edtSummary},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Notice);
+        TFakeSpecifiedView View;
+        TSpecifiedFormLogic Logic(View, nullptr);
+        View.Type(Case.Month, Case.Day, Case.Summary);
+        Logic.btnSaveClick();
+        EXPECT_EQ(View.Notices, std::vector<std::string>{Case.Notice});
+        EXPECT_EQ(View.Focused, Case.Focus);
+        EXPECT_FALSE(View.ModalResult.has_value());
+    }
+}
+
+TEST(SpecifiedFormLogic, SavingAnEditChangesTheRecordInPlace) {
+    TSpecifiedData Record("id", 3, 12, "어머니 생신");
+    TFakeSpecifiedView View;
+    TSpecifiedFormLogic Logic(View, &Record);
+    Logic.FormShow();
+    View.Type("11", "말", "어머니 생신 ");
+    Logic.btnSaveClick();
+    EXPECT_EQ(View.ModalResult, mrSpecifiedUpdate);
+    EXPECT_EQ(Logic.Data(), &Record);
+    EXPECT_FALSE(Logic.TakeNewData());
+    EXPECT_EQ(Record.Month(), 11);
+    EXPECT_EQ(Record.Day(), 99);
+    EXPECT_EQ(Record.Summary(), "어머니 생신 ");
+}
+
+TEST(SpecifiedFormLogic, AMonthThatIsNoNumberRaisesAndChangesNothing) {
+    TSpecifiedData Record("id", 3, 12, "어머니 생신");
+    TFakeSpecifiedView View;
+    TSpecifiedFormLogic Logic(View, &Record);
+    Logic.FormShow();
+    View.Type("1a", "5", "바뀐 내용");
+    EXPECT_THROW(Logic.btnSaveClick(), Exception);
+    EXPECT_FALSE(View.ModalResult.has_value());
+    EXPECT_EQ(Record.Month(), 3);
+    EXPECT_EQ(Record.Day(), 12);
+    EXPECT_EQ(Record.Summary(), "어머니 생신");
+}
+
+TEST(SpecifiedFormLogic, CancelAsksOnlyAfterAChange) {
+    const std::string Question = "변경된 내용이 있습니다.\r\n그래도 취소하시겠습니까?";
+    struct TCase {
+        std::string Month, Day, Summary;
+        bool Asks;
+    };
+    const TCase Cases[] = {
+        {"03", "말", "할아버지 제사", false}, // as shown
+        {"3", "99", "할아버지 제사", false},  // the same values
+        {"03", "말", "할아버지 제사 ", true}, // blanks count
+        {"04", "말", "할아버지 제사", true},  {"03", "29", "할아버지 제사", true},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Month + "/" + Case.Day + "/" + Case.Summary);
+        TSpecifiedData Record("id", 3, 99, "할아버지 제사");
+        TFakeSpecifiedView View;
+        TSpecifiedFormLogic Logic(View, &Record);
+        Logic.FormShow();
+        View.Type(Case.Month, Case.Day, Case.Summary);
+        View.Answers = {TAnswer::No};
+        Logic.btnCancelClick();
+        if (Case.Asks) {
+            EXPECT_EQ(View.Questions, std::vector<std::string>{Question});
+            EXPECT_FALSE(View.ModalResult.has_value()); // No keeps the dialog open
+            Logic.btnCancelClick();                     // and Yes ends it
+        } else {
+            EXPECT_TRUE(View.Questions.empty());
+        }
+        EXPECT_EQ(View.ModalResult, mrSpecifiedCancel);
+        EXPECT_EQ(Record.Month(), 3);
+        EXPECT_EQ(Record.Summary(), "할아버지 제사");
+    }
+}
+
+TEST(SpecifiedFormLogic, CancellingANewAnniversaryKeepsNothing) {
+    TFakeSpecifiedView View;
+    TSpecifiedFormLogic Logic(View, nullptr);
+    View.Type("5", "5", "생일");
+    Logic.btnCancelClick();
+    EXPECT_TRUE(View.Questions.empty());
+    EXPECT_EQ(View.ModalResult, mrSpecifiedCancel);
+    EXPECT_FALSE(Logic.TakeNewData());
+}
+
+TEST(SpecifiedFormLogic, DeleteQuestionShowsTheStoredValues) {
+    TSpecifiedData Record("id", 3, 12, "어머니 생신");
+    TFakeSpecifiedView View;
+    TSpecifiedFormLogic Logic(View, &Record);
+    Logic.FormShow();
+    View.Type("11", "30", "다른 내용");
+    View.Answers = {TAnswer::No};
+    Logic.btnDeleteClick();
+    EXPECT_EQ(View.Questions,
+              std::vector<std::string>{"기념일 '어머니 생신(3월 12일)'을\r\n삭제하시겠습니까?"});
+    EXPECT_FALSE(View.ModalResult.has_value());
+    Logic.btnDeleteClick();
+    EXPECT_EQ(View.ModalResult, mrSpecifiedDelete);
+}
+
+TEST(SpecifiedFormLogic, LeavingADayOf30OffersTheLastDay) {
+    const std::string Question =
+        "30일이 없는 달은 표시되지 않을 수 있습니다.\r\n매달 말일로 처리하겠습니까??";
+    for (const TAnswer Answer : {TAnswer::Yes, TAnswer::No, TAnswer::Closed}) {
+        TFakeSpecifiedView View;
+        TSpecifiedFormLogic Logic(View, nullptr);
+        View.Type("5", "30", "");
+        View.Answers = {Answer};
+        Logic.edtLunarDayExit();
+        EXPECT_EQ(View.Questions, std::vector<std::string>{Question});
+        const bool Yes = Answer == TAnswer::Yes;
+        EXPECT_EQ(View.Checked(C::chkLunarLastDay), Yes);
+        EXPECT_EQ(View.Text(C::edtLunarDay), Yes ? "말" : "30");
+        EXPECT_EQ(View.IsEnabled(C::edtLunarDay), !Yes);
+    }
+    TFakeSpecifiedView View;
+    TSpecifiedFormLogic Logic(View, nullptr);
+    View.Type("5", "29", "");
+    Logic.edtLunarDayExit();
+    EXPECT_TRUE(View.Questions.empty());
+}
+
+TEST(SpecifiedFormLogic, EnterInTheSummarySavesWithTheSameChecks) {
+    TFakeSpecifiedView View;
+    TSpecifiedFormLogic Logic(View, nullptr);
+    View.Type("5", "", "생일");
+    char16_t Key = 13;
+    Logic.edtSummaryKeyPress(Key);
+    EXPECT_EQ(Key, 0);
+    EXPECT_EQ(View.Notices, std::vector<std::string>{"'음력일자(일)'을 입력하세요."});
+
+    View.Type("5", "10", "생일");
+    Key = 13;
+    Logic.edtSummaryKeyPress(Key);
+    EXPECT_EQ(View.ModalResult, mrSpecifiedAppend);
+
+    Key = u'a';
+    Logic.edtSummaryKeyPress(Key);
+    EXPECT_EQ(Key, u'a');
+}
+
+} // namespace
