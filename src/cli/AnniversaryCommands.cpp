@@ -19,6 +19,18 @@ constexpr std::uint16_t LastDay = 99;
 constexpr std::uint16_t MaxDay = 30;
 constexpr std::uint16_t MaxMonth = 12;
 
+// A word of the command line as a message shows it: a long one is cut short, at a character
+// boundary, so that a mistaken paste does not flood the terminal.
+std::string Shown(const std::string& AText) {
+    constexpr std::size_t MaxShown = 40;
+    if (AText.size() <= MaxShown)
+        return AText;
+    std::size_t end = MaxShown;
+    while (end > 0 && (static_cast<unsigned char>(AText[end]) & 0xC0) == 0x80)
+        --end;
+    return AText.substr(0, end) + "...";
+}
+
 std::unique_ptr<TSpecifiedDateController> OpenController(const TRoruvContext& AContext) {
     if (!AContext.DataFile)
         return std::make_unique<TSpecifiedDateController>();
@@ -30,9 +42,9 @@ std::unique_ptr<TSpecifiedDateController> OpenController(const TRoruvContext& AC
 std::uint16_t ParseMonth(const std::string& AText) {
     const auto month = ParseWord(AText);
     if (!month)
-        throw TUsageError(fmt::format("MONTH must be a number: '{0}'", AText));
+        throw TUsageError(fmt::format("MONTH must be a number: '{0}'", Shown(AText)));
     if (*month < 1 || *month > MaxMonth)
-        throw Exception(fmt::format("음력 월은 1에서 12 사이여야 합니다: '{0}'", AText));
+        throw Exception(fmt::format("음력 월은 1에서 12 사이여야 합니다: '{0}'", Shown(AText)));
     return *month;
 }
 
@@ -42,10 +54,10 @@ std::uint16_t ParseDay(const std::string& AText) {
     const auto day = ParseWord(AText);
     if (!day)
         throw TUsageError(
-            fmt::format("DAY must be a number, 99 or {0}: '{1}'", LastDayText, AText));
+            fmt::format("DAY must be a number, 99 or {0}: '{1}'", LastDayText, Shown(AText)));
     if (*day != LastDay && (*day < 1 || *day > MaxDay))
-        throw Exception(
-            fmt::format("음력 일은 1에서 30 사이, 또는 말일(99, 말)이어야 합니다: '{0}'", AText));
+        throw Exception(fmt::format(
+            "음력 일은 1에서 30 사이, 또는 말일(99, 말)이어야 합니다: '{0}'", Shown(AText)));
     return *day;
 }
 
@@ -62,7 +74,7 @@ TSpecifiedData* FindByID(TSpecifiedDateController& AController, const std::strin
     for (int i = 0; i < AController.Count(); ++i)
         if (AController.Get(i)->ID() == AID)
             return AController.Get(i);
-    throw Exception(fmt::format("기념일을 찾을 수 없습니다: {0}", AID));
+    throw Exception(fmt::format("기념일을 찾을 수 없습니다: {0}", Shown(AID)));
 }
 
 void ExpectWords(const TRoruvContext& AContext, std::size_t ACount, const char* AUsage) {
