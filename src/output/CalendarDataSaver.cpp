@@ -6,26 +6,36 @@
 
 namespace {
 
-// The path the messages name: absolute, as the user's file manager shows it.
+// The file to replace, as an absolute path, which the messages name. A link stays a link: the
+// file it points to, existing or not yet, is the one replaced.
 std::string ExpandFileName(const std::string& APath) {
+    namespace fs = std::filesystem;
     std::error_code error;
-    const auto absolute = std::filesystem::absolute(APath, error);
-    return error ? APath : absolute.lexically_normal().string();
-}
-
-void AppendUnit(std::string& AOut, char32_t AUnit) {
-    AOut.push_back(static_cast<char>(AUnit & 0xFF));
-    AOut.push_back(static_cast<char>(AUnit >> 8));
-}
-
-void AppendCodePoint(std::string& AOut, char32_t ACode) {
-    if (ACode < 0x10000) {
-        AppendUnit(AOut, ACode);
-        return;
+    fs::path path = fs::absolute(APath, error);
+    if (error)
+        return APath;
+    for (int hops = 0; hops < 40 && fs::is_symlink(path, error); ++hops) {
+        const fs::path target = fs::read_symlink(path, error);
+        if (error)
+            break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
     }
+    return path.lexically_normal().string();
+}
+
+// Writes one UTF-16 code unit, low byte first, and returns the position after it.
+char* PutUnit(char* AOut, char32_t AUnit) {
+    AOut[0] = static_cast<char>(AUnit & 0xFF);
+    AOut[1] = static_cast<char>(AUnit >> 8);
+    return AOut + 2;
+}
+
+char* PutCodePoint(char* AOut, char32_t ACode) {
+    if (ACode < 0x10000)
+        return PutUnit(AOut, ACode);
     ACode -= 0x10000;
-    AppendUnit(AOut, 0xD800 + (ACode >> 10));
-    AppendUnit(AOut, 0xDC00 + (ACode & 0x3FF));
+    AOut = PutUnit(AOut, 0xD800 + (ACode >> 10));
+    return PutUnit(AOut, 0xDC00 + (ACode & 0x3FF));
 }
 
 constexpr char32_t Replacement = 0xFFFD;
@@ -33,13 +43,18 @@ constexpr char32_t Replacement = 0xFFFD;
 } // namespace
 
 void AppendUtf16LE(std::string& AOut, std::string_view AUtf8) {
+    // No character takes more than two bytes of UTF-16 per byte of UTF-8: make room once.
+    const std::size_t start = AOut.size();
+    AOut.resize(start + 2 * AUtf8.size());
+    char* out = AOut.data() + start;
     const auto* p = reinterpret_cast<const unsigned char*>(AUtf8.data());
     const auto* end = p + AUtf8.size();
     while (p < end) {
         const unsigned char lead = *p;
         if (lead < 0x80) { // most of a calendar file is ASCII
-            AOut.push_back(static_cast<char>(lead));
-            AOut.push_back('\0');
+            out[0] = static_cast<char>(lead);
+            out[1] = '\0';
+            out += 2;
             ++p;
             continue;
         }
@@ -53,23 +68,22 @@ void AppendUtf16LE(std::string& AOut, std::string_view AUtf8) {
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             length = 4, code = lead & 0x07, least = 0x10000;
         }
-        if (length == 0 || end - p < length) {
-            AppendUnit(AOut, Replacement);
-            ++p;
-            continue;
-        }
         int i = 1;
-        for (; i < length && (p[i] & 0xC0) == 0x80; ++i)
-            code = (code << 6) | (p[i] & 0x3F);
-        // Overlong forms, surrogates and values past U+10FFFF are not characters.
-        if (i < length || code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            AppendUnit(AOut, Replacement);
+        if (length != 0 && end - p >= length)
+            for (; i < length && (p[i] & 0xC0) == 0x80; ++i)
+                code = (code << 6) | (p[i] & 0x3F);
+        // A byte that starts no complete character, overlong forms, surrogates and values past
+        // U+10FFFF are not characters: one replacement for the byte, and on to the next.
+        if (length == 0 || i < length || code < least || code > 0x10FFFF ||
+            (code >= 0xD800 && code <= 0xDFFF)) {
+            out = PutUnit(out, Replacement);
             ++p;
             continue;
         }
-        AppendCodePoint(AOut, code);
+        out = PutCodePoint(out, code);
         p += length;
     }
+    AOut.resize(static_cast<std::size_t>(out - AOut.data()));
 }
 
 TCalendarDataSaver::TCalendarDataSaver(std::string APath)

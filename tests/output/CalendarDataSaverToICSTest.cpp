@@ -189,6 +189,24 @@ TEST_F(CalendarSaverToICSTest, UncommittedWriterLeavesThePathAsItWas) {
     EXPECT_THAT(FolderListing(FFolder.Path()), ElementsAre("kept.ics"));
 }
 
+TEST_F(CalendarSaverToICSTest, ALinkStaysALinkAndItsTargetIsReplaced) {
+    std::filesystem::create_directory(FFolder.Path() / "real");
+    WriteBytes(FFolder / "real/calendar.ics", "old content");
+    std::filesystem::create_symlink("real/calendar.ics", FFolder.Path() / "link.ics");
+    std::filesystem::create_symlink("real/new.ics", FFolder.Path() / "dangling.ics");
+    for (const char* link : {"link.ics", "dangling.ics"}) {
+        TCalendarSaverToICS saver(FFolder / link);
+        saver.BeginSave();
+        saver.EndSave();
+        saver.Commit();
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(FFolder.Path() / "link.ics"));
+    EXPECT_TRUE(std::filesystem::is_symlink(FFolder.Path() / "dangling.ics"));
+    EXPECT_EQ(ReadLines(FFolder / "link.ics").size(), 15u);
+    EXPECT_EQ(ReadLines(FFolder / "dangling.ics").size(), 15u);
+    EXPECT_THAT(FolderListing(FFolder.Path() / "real"), ElementsAre("calendar.ics", "new.ics"));
+}
+
 TEST_F(CalendarSaverToICSTest, PathsThatCannotBeWrittenRefuseWithTheCreationMessage) {
     WriteBytes(FFolder / "plain", "x");
     std::filesystem::create_directory(FFolder.Path() / "folder");
