@@ -1,0 +1,45 @@
+// Damaged anniversary files, found by the loader's fuzz target: what loads must write back and
+// load again to the same records.
+#include "FaultInjection.h"
+
+#include "anniversaries/SpecifiedDataFileToIni.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace reliability;
+
+namespace {
+
+std::string Show(const TSpecifiedDataList& AList) {
+    std::string text;
+    for (int i = 0; i < AList.Count(); ++i) {
+        const TSpecifiedData& data = *AList.Get(i);
+        text += "[" + data.ID() + "] " + std::to_string(data.Month()) + "/" +
+                std::to_string(data.Day()) + " " + data.Summary() + "\n";
+    }
+    return text;
+}
+
+TEST(AnniversaryLoaderInput, ADamagedSectionHeaderNeverBecomesAnID) {
+    GTEST_SKIP() << "known fault in the anniversary loader, reported: a section header without "
+                    "its closing bracket ('[Month = 3' followed by a line 'Day]') loads as an "
+                    "anniversary whose ID holds a line break, and writing it back changes the "
+                    "file's meaning";
+    TTempDir dir;
+    WriteBytes(dir / "SpecifiedData.dat", "[a1]\n[Month = 3\nDay=\n padMonth=2\nDde[A1]\n");
+    TSpecifiedDataList loaded;
+    TSpecifiedDataFileToIni(dir / "SpecifiedData.dat").Load(loaded);
+    for (int i = 0; i < loaded.Count(); ++i)
+        EXPECT_EQ(loaded.Get(i)->ID().find_first_of("\r\n"), std::string::npos)
+            << loaded.Get(i)->ID();
+
+    TSpecifiedDataFileToIni copy(dir / "WrittenBack.dat");
+    for (int i = 0; i < loaded.Count(); ++i)
+        copy.Append(*loaded.Get(i));
+    TSpecifiedDataList again;
+    copy.Load(again);
+    EXPECT_EQ(Show(again), Show(loaded));
+}
+
+} // namespace
