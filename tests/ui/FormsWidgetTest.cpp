@@ -161,6 +161,45 @@ TEST_F(FormsWidgetTest, StartShowsTheLunarPageAndTheListInDateOrder) {
     }
 }
 
+TEST_F(FormsWidgetTest, EscapeCancelsTheDialogThroughTheCancelButton) {
+    TfrmMain Form(DataPath());
+    TfrmSpecified Dialog(nullptr, &Form);
+    Activate(Dialog);
+    QLineEdit* Month = Find<QLineEdit>(Dialog, "edtLunarMonth");
+    QTest::keyClicks(Month, "3");
+    QTest::keyClick(Month, Qt::Key_Escape);
+    EXPECT_EQ(Dialog.result(), mrSpecifiedCancel);
+    EXPECT_FALSE(Dialog.isVisible());
+    EXPECT_FALSE(Dialog.TakeNewData());
+}
+
+TEST_F(FormsWidgetTest, DescribingLabelsCheckTheirRadioButton) {
+    TfrmMain Form(DataPath());
+    Activate(Form);
+    QTest::mouseClick(Find<QLabel>(Form, "lblLunarDisplayDays15"), Qt::LeftButton);
+    EXPECT_TRUE(Find<QAbstractButton>(Form, "rdoLunarDisplayDays15")->isChecked());
+    EXPECT_FALSE(Find<QAbstractButton>(Form, "rdoLunarDisplayDaysKor")->isChecked());
+}
+
+TEST_F(FormsWidgetTest, WebAddressLooksLikeALinkUnderTheMouse) {
+    TfrmMain Form(DataPath());
+    Activate(Form);
+    QLabel* Blog = Find<QLabel>(Form, "lblBlog");
+    EXPECT_TRUE(Blog->font().bold());
+    EXPECT_TRUE(Blog->text().startsWith("http"));
+    QEvent Enter(QEvent::Enter);
+    QApplication::sendEvent(Blog, &Enter);
+    EXPECT_TRUE(Blog->font().underline());
+    EXPECT_TRUE(Blog->font().bold());
+    EXPECT_EQ(Blog->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(Blog->cursor().shape(), Qt::PointingHandCursor);
+    QEvent Leave(QEvent::Leave);
+    QApplication::sendEvent(Blog, &Leave);
+    EXPECT_FALSE(Blog->font().underline());
+    EXPECT_EQ(Blog->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    EXPECT_EQ(Blog->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST_F(FormsWidgetTest, EveryTextFitsAtTheDesignedSize) {
     TfrmMain Form(DataPath());
     Activate(Form);
