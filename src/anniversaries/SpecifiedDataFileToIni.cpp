@@ -61,6 +61,33 @@ bool IsBlank(char AChar) {
     return AChar == ' ' || AChar == '\t';
 }
 
+// The text as the INI reader may take it. It reads C strings, so a NUL would hide the rest of
+// the file (and a write would then drop it): NULs are left out. A section header without its
+// closing bracket is not a header, but the reader would take the lines after it into the
+// header's name: such a line becomes a comment, which keeps it in the file and out of the names.
+std::string PrepareIniText(std::string_view AText) {
+    std::string result;
+    result.reserve(AText.size() + 1);
+    std::size_t start = 0;
+    while (start < AText.size()) {
+        std::size_t end = AText.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = AText.size();
+        const std::string_view line = AText.substr(start, end - start);
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string_view::npos && line[first] == '[' &&
+            line.find(']', first) == std::string_view::npos)
+            result += ';';
+        for (char c : line)
+            if (c != '\0')
+                result += c;
+        while (end < AText.size() && (AText[end] == '\r' || AText[end] == '\n'))
+            result += AText[end++];
+        start = end;
+    }
+    return result;
+}
+
 } // namespace
 
 // The file as an INI object, read afresh from the disk.
@@ -81,7 +108,7 @@ public:
         std::string bytes;
         if (error || !ReadAll(bytes))
             throw EIniFileException(AMessage);
-        if (ini->LoadData(DecodeTextToUtf8(bytes)) < 0)
+        if (ini->LoadData(PrepareIniText(DecodeTextToUtf8(bytes))) < 0)
             throw EIniFileException(AMessage);
         return ini;
     }

@@ -373,3 +373,26 @@ TEST(SpecifiedDateController, AFailedWriteLeavesTheFileAsItWasAndTheListInStep) 
         EXPECT_EQ(folder.Names(), (std::set<std::string>{"SpecifiedData.dat"}));
     }
 }
+
+TEST(SpecifiedDataFile, DamagedLinesNeitherForgeNamesNorHideTheRest) {
+    TTempFolder folder;
+    const std::string path = folder / "SpecifiedData.dat";
+    // A header without its closing bracket is no header; a NUL does not end the file.
+    const char text[] = "[a1]\nMonth=2\n[Month = 3\nDay=5\n Dde[A1]\n[b2]\nSumm\0ary=x\0y\n"
+                        "[c3]\nDay=7\n";
+    WriteBytes(path, std::string(text, sizeof text - 1));
+    const std::vector<TRecordValues> expected = {
+        {"b2", 1, 1, "xy"},
+        {"c3", 1, 7, ""},
+        {"a1", 2, 5, ""},
+    };
+    EXPECT_EQ(LoadRecords(path), expected);
+
+    // What loads is what a write keeps.
+    TSpecifiedDataFileToIni file(path);
+    file.Update(TSpecifiedData("c3", 1, 8, "z"));
+    auto after = expected;
+    after[1].Day = 8;
+    after[1].Summary = "z";
+    EXPECT_EQ(LoadRecords(path), after);
+}
