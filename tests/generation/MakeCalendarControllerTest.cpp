@@ -107,6 +107,14 @@ TEST_F(MakeCalendarControllerFiles, FailedCallsLeaveTheOldFileAndNoOther) {
     } catch (const ERangeError& e) {
         lateMessage = e.what();
     }
+    TSpecifiedDataList failsFirst;
+    failsFirst.AppendData(13, 1, "C");
+    std::string firstMessage;
+    try {
+        FController.LunarToSolar(MakeLunarDate(2019, 13, 1, false));
+    } catch (const ERangeError& e) {
+        firstMessage = e.what();
+    }
     std::string rangeMessage;
     FController.SupportRangeYear(2101, rangeMessage);
 
@@ -120,6 +128,9 @@ TEST_F(MakeCalendarControllerFiles, FailedCallsLeaveTheOldFileAndNoOther) {
          NoData},
         {"empty list", [&] { FController.MakeSpecifiedCalendar(2020, 2021, true, empty, FOld); },
          NoData},
+        {"fails in the first year",
+         [&] { FController.MakeSpecifiedCalendar(2019, 2021, true, failsFirst, FOld); },
+         firstMessage},
         {"fails in the third year",
          [&] { FController.MakeSpecifiedCalendar(2019, 2021, true, failsLate, FOld); },
          lateMessage},
