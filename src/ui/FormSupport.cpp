@@ -53,6 +53,12 @@ void ShowErrorBox(QWidget* AOwner, const std::string& AText) {
     RunBox(AOwner, QMessageBox::Critical, ApplicationTitle, AText, QMessageBox::Ok);
 }
 
+void SetUpNumericEdit(QLineEdit& AEdit, QObject& AFilter) {
+    AEdit.installEventFilter(&AFilter);
+    AEdit.setAttribute(Qt::WA_InputMethodEnabled, false);
+    AEdit.setInputMethodHints(Qt::ImhDigitsOnly);
+}
+
 bool RefusedByNumericEdit(const QKeyEvent& AEvent) {
     if (AEvent.text().isEmpty())
         return false;

@@ -8,6 +8,7 @@
 #include <string>
 
 class QKeyEvent;
+class QObject;
 class QLineEdit;
 class QWidget;
 class QApplication;
@@ -38,6 +39,10 @@ template <class THandler> void RunGuarded(QWidget* AOwner, THandler&& AHandler) 
         ShowErrorBox(AOwner, E.what());
     }
 }
+
+// Prepares one of the numeric edits: its keys go to AFilter's event filter first, and input
+// methods are kept away from it, since their text arrives without a key to refuse.
+void SetUpNumericEdit(QLineEdit& AEdit, QObject& AFilter);
 
 // True when the event types a character that a numeric edit refuses (anything but the digits,
 // backspace, carriage return and code 25). Navigation keys, Tab, Escape and the Ctrl

@@ -44,7 +44,7 @@ TfrmMain::TfrmMain(const std::string& ASpecifiedFilePath, QWidget* AParent)
     for (QLineEdit* Edit :
          {ui->edtLunarYear, ui->edtLunarMonth, ui->edtLunarDay, ui->edtSolarYear, ui->edtSolarMonth,
           ui->edtSolarDay, ui->edtStartOfRange, ui->edtEndOfRange})
-        Edit->installEventFilter(this);
+        SetUpNumericEdit(*Edit, *this);
     for (QLabel* Label : {ui->lblLunarDisplayDaysKor, ui->lblLunarDisplayDays10,
                           ui->lblLunarDisplayDays15, ui->lblLunarDisplayDays5, ui->lblBlog})
         Label->installEventFilter(this);

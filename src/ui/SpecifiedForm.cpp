@@ -15,8 +15,9 @@ TfrmSpecified::TfrmSpecified(TSpecifiedData* AData, QWidget* AParent)
     ui->setupUi(this);
     FLogic = std::make_unique<TSpecifiedFormLogic>(static_cast<ISpecifiedFormView&>(*this), AData);
 
-    for (QLineEdit* Edit : {ui->edtLunarMonth, ui->edtLunarDay, ui->edtSummary})
-        Edit->installEventFilter(this);
+    SetUpNumericEdit(*ui->edtLunarMonth, *this);
+    SetUpNumericEdit(*ui->edtLunarDay, *this);
+    ui->edtSummary->installEventFilter(this);
 
     connect(ui->btnSave, &QPushButton::clicked, this, &TfrmSpecified::btnSaveClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &TfrmSpecified::btnCancelClick);

@@ -102,9 +102,12 @@ TEST_F(FormsWidgetTest, TabIntoAFullFieldPassesOnInTheWindowButStaysInTheDialog)
     TfrmMain Form(DataPath());
     Activate(Form);
     Find<QLineEdit>(Form, "edtStartOfRange")->setFocus();
-    PressTab(); // into the full end year, and straight on
-    EXPECT_NE(QApplication::focusWidget(), Find<QLineEdit>(Form, "edtEndOfRange"));
-    EXPECT_NE(QApplication::focusWidget(), Find<QLineEdit>(Form, "edtStartOfRange"));
+    PressTab(); // into the full end year, and straight on to the page control
+    QTabWidget* Pages = Find<QTabWidget>(Form, "pgcCalendar");
+    EXPECT_TRUE(QApplication::focusWidget() == Pages ||
+                Pages->isAncestorOf(QApplication::focusWidget()))
+        << QApplication::focusWidget()->metaObject()->className();
+    EXPECT_FALSE(Find<QWidget>(Form, "tsLunar")->isAncestorOf(QApplication::focusWidget()));
 
     TfrmSpecified Dialog(nullptr, &Form);
     Activate(Dialog);
