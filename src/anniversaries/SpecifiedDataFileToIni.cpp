@@ -42,7 +42,7 @@ std::string FullPathOf(const std::string& APath) {
     return path.lexically_normal().string();
 }
 
-// The integer of a key's text, keeping its low 16 bits; the default for anything else.
+// The 32-bit integer of a key's text, keeping its low 16 bits; the default for anything else.
 std::uint16_t ReadWord(const TIni& AIni, const char* ASection, const char* AKey) {
     const char* text = AIni.GetValue(ASection, AKey, nullptr);
     if (text == nullptr)
@@ -50,7 +50,7 @@ std::uint16_t ReadWord(const TIni& AIni, const char* ASection, const char* AKey)
     std::string_view value(text);
     if (!value.empty() && value.front() == '+')
         value.remove_prefix(1);
-    long long number = 0;
+    std::int32_t number = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (value.empty() || error != std::errc() || end != value.data() + value.size())
         return DefaultValue;
@@ -180,6 +180,11 @@ bool TSpecifiedDataFileToIni::Update(const TSpecifiedData& AData) {
 }
 
 bool TSpecifiedDataFileToIni::WriteData(const TSpecifiedData& AData) {
+    // A name that a header line cannot hold would write into another section, or forge one.
+    const std::string& id = AData.ID();
+    if (id.empty() || id.find_first_of(std::string_view("\r\n]\0", 4)) != std::string::npos ||
+        IsBlank(id.front()) || IsBlank(id.back()))
+        throw Exception(fmt::format("Invalid anniversary ID: '{0}'", id));
     auto ini = FIniFile->ReadForWriting();
     const char* section = AData.ID().c_str();
     // Removed first and added again, so that the three keys stand in this order.

@@ -208,6 +208,11 @@ TEST(SpecifiedDataFile, WritesUtf8WithoutMarkAndTheKeysInOrder) {
     WriteBytes(path, "[abc]\r\nSummary=old\r\nNote=kept\r\nDay=1\r\n");
     file.Update(TSpecifiedData("ABC", 2, 3, "new"));
     EXPECT_EQ(ReadBytes(path), "[abc]\nNote=kept\nMonth=2\nDay=3\nSummary=new\n");
+
+    // An identifier that a header line cannot hold is refused before the file is touched.
+    for (const char* id : {"", "a]b", "a\nb", "a\r[abc]", " abc"})
+        EXPECT_THROW(file.Append(TSpecifiedData(id, 1, 1, "x")), Exception) << id;
+    EXPECT_EQ(ReadBytes(path), "[abc]\nNote=kept\nMonth=2\nDay=3\nSummary=new\n");
 }
 
 TEST(SpecifiedDataFile, UnwritablePathsRaiseTheWriteErrorWithTheFullPath) {
