@@ -98,7 +98,10 @@ bool TSpecifiedDataList::HasID(const std::string& AID) const {
 TSpecifiedData* TSpecifiedDataList::AppendData(std::uint16_t AMonth, std::uint16_t ADay,
                                                std::string ASummary) {
     auto data = std::make_unique<TSpecifiedData>(NewID(), AMonth, ADay, std::move(ASummary));
-    return AppendData(std::move(data));
+    TSpecifiedData* stored = AppendData(std::move(data));
+    // A fresh identifier makes a fresh key, so the list always takes it; never hand out a
+    // record that is freed on return.
+    return data ? nullptr : stored;
 }
 
 TSpecifiedData* TSpecifiedDataList::AppendData(std::unique_ptr<TSpecifiedData>&& AData) {

@@ -76,7 +76,7 @@ public:
     TSpecifiedDataList(const TSpecifiedDataList&) = delete;
     TSpecifiedDataList& operator=(const TSpecifiedDataList&) = delete;
 
-    // Makes a record with a new identifier and stores it.
+    // Makes a record with a new identifier and stores it; returns the stored record.
     TSpecifiedData* AppendData(std::uint16_t AMonth, std::uint16_t ADay, std::string ASummary);
     // Stores AData, giving it a new identifier first when it has none, and returns it. The
     // list takes AData over only when it stores it (AData is then empty); a record whose key
