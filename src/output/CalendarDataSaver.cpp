@@ -2,6 +2,9 @@
 
 #include "common/AtomicFile.h"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -40,6 +43,16 @@ char* PutCodePoint(char* AOut, char32_t ACode) {
 
 constexpr char32_t Replacement = 0xFFFD;
 
+// Four ASCII bytes as four UTF-16LE code units: each byte moves to the low half of its own
+// 16-bit lane (on a little-endian machine, which the memcpy into the output assumes).
+constexpr std::uint64_t WidenFour(std::uint32_t AFour) {
+    std::uint64_t x = AFour;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFu;
+    return (x | (x << 8)) & 0x00FF00FF00FF00FFu;
+}
+static_assert(WidenFour(0x44434241u) == 0x0044004300420041u);
+static_assert(std::endian::native == std::endian::little);
+
 } // namespace
 
 void AppendUtf16LE(std::string& AOut, std::string_view AUtf8) {
@@ -50,8 +63,23 @@ void AppendUtf16LE(std::string& AOut, std::string_view AUtf8) {
     const auto* p = reinterpret_cast<const unsigned char*>(AUtf8.data());
     const auto* end = p + AUtf8.size();
     while (p < end) {
+        // Most of a calendar file is ASCII: take it eight bytes at a time while it lasts.
+        while (end - p >= 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, p, 8);
+            if ((eight & 0x8080808080808080u) != 0)
+                break;
+            const std::uint64_t low = WidenFour(static_cast<std::uint32_t>(eight));
+            const std::uint64_t high = WidenFour(static_cast<std::uint32_t>(eight >> 32));
+            std::memcpy(out, &low, 8);
+            std::memcpy(out + 8, &high, 8);
+            out += 16;
+            p += 8;
+        }
+        if (p == end)
+            break;
         const unsigned char lead = *p;
-        if (lead < 0x80) { // most of a calendar file is ASCII
+        if (lead < 0x80) {
             out[0] = static_cast<char>(lead);
             out[1] = '\0';
             out += 2;
@@ -100,6 +128,12 @@ void TCalendarDataSaver::WriteLine(std::string_view AText) {
     FEncoded.clear();
     AppendUtf16LE(FEncoded, AText);
     FEncoded.append("\r\0\n\0", 4);
+    FFileStream->Write(FEncoded);
+}
+
+void TCalendarDataSaver::WriteLines(std::string_view ALines) {
+    FEncoded.clear();
+    AppendUtf16LE(FEncoded, ALines);
     FFileStream->Write(FEncoded);
 }
 

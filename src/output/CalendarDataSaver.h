@@ -34,6 +34,8 @@ public:
 protected:
     // Appends one line and CR LF, encoded in UTF-16LE.
     virtual void WriteLine(std::string_view AText);
+    // Appends several lines at once, each already ending in CR LF, encoded in UTF-16LE.
+    void WriteLines(std::string_view ALines);
     // Appends bytes as they are.
     void WriteBytes(const void* AData, std::size_t ACount);
 

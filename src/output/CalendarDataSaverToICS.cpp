@@ -83,30 +83,26 @@ void TCalendarSaverToICS::AddData(const TCalendarData& AData) {
     const year_month_day nextDay{sys_days{date} + days{1}};
     const std::string& created = FormatCreated(AData);
 
-    WriteLine("BEGIN:VEVENT");
-    FLine.assign("DTSTART;VALUE=DATE:");
+    // The twelve lines go out together: the summary holds no line break once escaped.
+    FLine.assign("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:");
     AppendDate(FLine, date);
-    WriteLine(FLine);
-    FLine.assign("DTEND;VALUE=DATE:");
+    FLine.append("\r\nDTEND;VALUE=DATE:");
     AppendDate(FLine, nextDay);
-    WriteLine(FLine);
-    FLine.assign("CREATED:").append(created);
-    WriteLine(FLine);
-    WriteLine("DESCRIPTION:");
-    FLine.assign("LAST-MODIFIED:").append(created);
-    WriteLine(FLine);
-    WriteLine("LOCATION:");
-    WriteLine("SEQUENCE:0");
-    WriteLine("STATUS:CONFIRMED");
+    FLine.append("\r\nCREATED:").append(created);
+    FLine.append("\r\nDESCRIPTION:");
+    FLine.append("\r\nLAST-MODIFIED:").append(created);
+    FLine.append("\r\nLOCATION:");
+    FLine.append("\r\nSEQUENCE:0");
+    FLine.append("\r\nSTATUS:CONFIRMED");
+    FLine.append("\r\nSUMMARY:");
     const std::string_view summary = AData.Summary();
-    FLine.assign("SUMMARY:");
     if (summary.find_first_of("\r\n") == std::string_view::npos)
         FLine.append(summary);
     else
         FLine.append(EscapeSummary(summary));
-    WriteLine(FLine);
-    WriteLine("TRANSP:TRANSPARENT");
-    WriteLine("END:VEVENT");
+    FLine.append("\r\nTRANSP:TRANSPARENT");
+    FLine.append("\r\nEND:VEVENT\r\n");
+    WriteLines(FLine);
 }
 
 const std::string& TCalendarSaverToICS::FormatCreated(const TCalendarData& AData) {

@@ -258,4 +258,18 @@ TEST(AppendUtf16LE, EncodesUtf8AndReplacesWhatIsNotUtf8) {
     }
 }
 
+TEST(AppendUtf16LE, LongAsciiRunsAroundOtherCharacters) {
+    auto ascii = [](std::string_view AText) {
+        std::string bytes;
+        for (const char c : AText)
+            bytes += std::string{c, '\0'};
+        return bytes;
+    };
+    const std::string head = "DTSTART;VALUE=DATE:2020"; // longer than eight bytes
+    const std::string tail = "0101 and eight more";
+    std::string out = "kept";
+    AppendUtf16LE(out, head + "\xEC\x9C\xA4" + tail + "\xC3\xA9");
+    EXPECT_EQ(out, "kept" + ascii(head) + "\x24\xC7" + ascii(tail) + "\xE9\x00"s);
+}
+
 } // namespace
