@@ -1,0 +1,185 @@
+// Failing writes through the window's logic, as its slots run it: the calendar files and the
+// anniversary file. Each failure ends in the system's message, the old file stays byte for byte,
+// no temporary file is left, the window's list still shows what is stored, and the next action
+// works.
+#if RORUV_WITH_WINDOW_LOGIC
+
+#include "FaultInjection.h"
+#include "WindowFakes.h"
+
+#include "anniversaries/SpecifiedDataController.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace reliability;
+
+namespace {
+
+const std::string OldCalendar = "BEGIN:VCALENDAR\r\nthe calendar made last year\r\n";
+const std::string DoneMessage = "달력파일 생성을 완료하였습니다.";
+
+// The notice of a calendar that failed with a file error for APath and the system's reason.
+std::string FailureNotice(const char* AWhat, const std::string& APath, int AErrno) {
+    const std::string AFileError =
+        fmt::format("Cannot {0} file \"{1}\". {2}", AWhat, APath, std::strerror(AErrno));
+    return "달력파일 생성 중 오류가 발생했습니다.\r\n" + fmt::format("(오류내용: {0})", AFileError);
+}
+
+std::chrono::year_month_day FixedToday() {
+    return std::chrono::year{2024} / 3 / 1;
+}
+
+class WindowFault : public ::testing::Test {
+protected:
+    WindowFault() {
+        FExample = ReadBytes(std::string(RORUV_TEST_FIXTURES) + "/SpecifiedData.dat");
+        WriteBytes(FData, FExample);
+        FLogic = std::make_unique<TMainFormLogic>(FView, FData, FixedToday);
+        FLogic->FormShow();
+        FView.Checks[TMainControl::rdoLunarDisplayDaysKor] = true;
+        FView.Checks[TMainControl::chkSpecifiedDispDate] = true;
+        FView.Notices.clear();
+    }
+
+    std::string Click(bool ALunar) {
+        FView.Notices.clear();
+        FView.Guarded([&] {
+            if (ALunar)
+                FLogic->btnMakeLunarCalendarClick();
+            else
+                FLogic->btnMakeSpecifiedCalendarClick();
+        });
+        EXPECT_EQ(FView.Notices.size(), 1u);
+        return FView.Notices.empty() ? std::string() : FView.Notices.back();
+    }
+
+    void ExpectNextCalendarIsMade(bool ALunar) {
+        FView.SavePath = FDir / "next.ics";
+        EXPECT_EQ(Click(ALunar), DoneMessage);
+        EXPECT_EQ(ReadBytes(FView.SavePath).substr(0, 2), "\xFF\xFE");
+        std::filesystem::remove(FView.SavePath);
+    }
+
+    TTempDir FDir;
+    const std::string FData = FDir / "SpecifiedData.dat";
+    std::string FExample;
+    TFakeMainView FView;
+    std::unique_ptr<TMainFormLogic> FLogic;
+};
+
+TEST_F(WindowFault, ACalendarFileThatCannotBeWrittenEndsInTheFailureNotice) {
+    for (const bool lunar : {true, false}) {
+        for (const TBadPath bad :
+             {TBadPath::MissingFolder, TBadPath::ParentIsFile, TBadPath::PathIsFolder}) {
+            SCOPED_TRACE(std::string(lunar ? "lunar, " : "anniversary, ") + Name(bad));
+            TTempDir dir;
+            FView.SavePath = MakeBadPath(dir, bad, "calendar.ics");
+            const auto before = Entries(dir.Path());
+            const int reason = bad == TBadPath::MissingFolder  ? ENOENT
+                               : bad == TBadPath::ParentIsFile ? ENOTDIR
+                                                               : EISDIR;
+            EXPECT_EQ(Click(lunar), FailureNotice("create", FView.SavePath, reason));
+            EXPECT_EQ(Entries(dir.Path()), before);
+            ExpectNextCalendarIsMade(lunar);
+        }
+
+        SCOPED_TRACE(lunar ? "lunar, read-only file" : "anniversary, read-only file");
+        FView.SavePath = FDir / "calendar.ics";
+        WriteBytes(FView.SavePath, OldCalendar);
+        MakeReadOnly(FView.SavePath);
+        EXPECT_EQ(Click(lunar), FailureNotice("create", FView.SavePath, EACCES));
+        EXPECT_TRUE(ReadBytes(FView.SavePath) == OldCalendar) << "the old calendar file changed";
+        EXPECT_EQ(Entries(FDir.Path()),
+                  (std::set<std::string>{"SpecifiedData.dat", "calendar.ics"}));
+        std::filesystem::remove(FView.SavePath);
+        ExpectNextCalendarIsMade(lunar);
+    }
+}
+
+TEST_F(WindowFault, AFileSizeLimitWhileMakingACalendarKeepsTheOldFile) {
+    FView.Texts[TMainControl::edtStartOfRange] = "1881";
+    FView.Texts[TMainControl::edtEndOfRange] = "2100";
+    FView.SavePath = FDir / "calendar.ics";
+    WriteBytes(FView.SavePath, OldCalendar);
+    for (const bool lunar : {true, false}) {
+        SCOPED_TRACE(lunar ? "lunar" : "anniversary");
+        const auto report = RunWithFileSizeLimit(20000, [&]() -> std::vector<std::string> {
+            const std::string notice = Click(lunar);
+            const bool kept = ReadBytes(FView.SavePath) == OldCalendar;
+            LiftFileSizeLimit();
+            FView.SavePath = FDir / "next.ics";
+            const std::string next = Click(lunar);
+            std::filesystem::remove(FView.SavePath);
+            return {notice, kept ? "old file kept" : "old file changed", next};
+        });
+        ASSERT_EQ(report.size(), 3u);
+        EXPECT_EQ(report[0], FailureNotice("write", FView.SavePath, EFBIG));
+        EXPECT_EQ(report[1], "old file kept");
+        EXPECT_EQ(report[2], DoneMessage);
+        EXPECT_TRUE(ReadBytes(FView.SavePath) == OldCalendar);
+        EXPECT_EQ(Entries(FDir.Path()),
+                  (std::set<std::string>{"SpecifiedData.dat", "calendar.ics"}));
+    }
+}
+
+TEST_F(WindowFault, AReadOnlyAnniversaryFileRefusesAddEditAndDeleteAndTheListStaysTrue) {
+    MakeReadOnly(FData);
+    const auto items = FView.Items;
+    const std::string message = "Unable to write to " + FData;
+    const auto expectUnchanged = [&](const char* AWhat) {
+        ASSERT_EQ(FView.Notices.size(), 1u) << AWhat;
+        EXPECT_EQ(FView.Notices.back(), message) << AWhat;
+        FView.Notices.clear();
+        EXPECT_TRUE(FView.Items == items) << AWhat << ": the list no longer shows what is stored";
+        EXPECT_EQ(FLogic->SpecifiedDataCtrl().Count(), 2) << AWhat;
+        EXPECT_TRUE(ReadBytes(FData) == FExample) << AWhat << ": the anniversary file changed";
+        EXPECT_EQ(Entries(FDir.Path()), std::set<std::string>{"SpecifiedData.dat"}) << AWhat;
+    };
+
+    FView.DialogInput = {"5", "99", "new anniversary"};
+    FView.Guarded([&] { FLogic->btnAddSpecifiedClick(); });
+    expectUnchanged("add");
+
+    const TSpecifiedData* first = FLogic->SpecifiedDataCtrl().Get(0);
+    const std::string before = first->Summary();
+    FView.DialogInput = {"7", "30", "changed"};
+    FView.Guarded([&] { FLogic->lvSpecifiedDblClick(); });
+    expectUnchanged("edit");
+    EXPECT_EQ(first->Summary(), before) << "the record keeps what the file holds";
+
+    FView.Guarded([&] { FLogic->btnDelSpecifiedClick(); });
+    expectUnchanged("delete");
+
+    // Once the file may be written again, the same window stores the next anniversary.
+    ::chmod(FData.c_str(), 0644);
+    FView.DialogInput = {"5", "99", "new anniversary"};
+    FView.Guarded([&] { FLogic->btnAddSpecifiedClick(); });
+    EXPECT_TRUE(FView.Notices.empty());
+    EXPECT_EQ(FView.Items.size(), 3u);
+    EXPECT_EQ(TSpecifiedDateController(FData).Count(), 3);
+}
+
+TEST_F(WindowFault, AnAnniversaryFileInAMissingFolderRefusesEveryAddition) {
+    TFakeMainView view;
+    const std::string path = FDir / "no-such-folder/SpecifiedData.dat";
+    TMainFormLogic logic(view, path, FixedToday);
+    logic.FormShow();
+    view.DialogInput = {"5", "99", "new anniversary"};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        view.Notices.clear();
+        view.Guarded([&] { logic.btnAddSpecifiedClick(); });
+        ASSERT_EQ(view.Notices.size(), 1u);
+        EXPECT_EQ(view.Notices.back(), "Unable to write to " + path);
+        EXPECT_TRUE(view.Items.empty());
+        EXPECT_EQ(logic.SpecifiedDataCtrl().Count(), 0);
+    }
+    EXPECT_EQ(Entries(FDir.Path()), std::set<std::string>{"SpecifiedData.dat"});
+}
+
+} // namespace
+
+#endif
