@@ -14,11 +14,6 @@ std::optional<std::int32_t> ReadInteger(std::string_view AText);
 // The text as a decimal integer, or ADefault when it is not one.
 std::int32_t ReadIntegerOr(std::string_view AText, std::int32_t ADefault);
 
-// A date part of a record: the integer in its low 16 bits, as the records keep it.
-inline std::uint16_t ToWord(std::int32_t AValue) {
-    return static_cast<std::uint16_t>(AValue);
-}
-
 // The numeric edits let through backspace (8), carriage return (13), 25 and the digits; every
 // other character is discarded.
 constexpr bool IsNumericKey(char16_t AKey) {

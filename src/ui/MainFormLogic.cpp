@@ -38,8 +38,12 @@ std::string NumberText(std::int32_t AValue) {
     return fmt::format("{0}", AValue);
 }
 
+// A date part or year as the window reads it: a number that no 16-bit field holds (it can get
+// there only by pasting) reads as 0, like any other text that is no usable number, instead of
+// being cut to a different, valid-looking one.
 std::uint16_t ReadWord(const IMainFormView& AView, TMainControl AControl) {
-    return ToWord(ReadIntegerOr(AView.Text(AControl), 0));
+    const std::int32_t Value = ReadIntegerOr(AView.Text(AControl), 0);
+    return Value >= 0 && Value <= 0xFFFF ? static_cast<std::uint16_t>(Value) : 0;
 }
 
 } // namespace

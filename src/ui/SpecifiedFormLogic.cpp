@@ -1,7 +1,6 @@
 #include "ui/SpecifiedFormLogic.h"
 
 #include "anniversaries/SpecifiedData.h"
-#include "common/Exception.h"
 #include "ui/EditInput.h"
 #include "ui/MainFormView.h"
 
@@ -62,16 +61,26 @@ void TSpecifiedFormLogic::btnSaveClick() {
         !RequireText(TSpecifiedControl::edtSummary, "기념일내용"))
         return;
 
-    const std::string DayText = FView.Text(TSpecifiedControl::edtLunarDay);
-    const std::uint16_t Day =
-        DayText == LastDayText ? LastDay : ToWord(ReadIntegerOr(DayText, LastDay));
-
-    // The month is read before anything is set, so that a bad month leaves the record as it was.
+    // An anniversary must be a date that the calendar can hold: a month or day that the
+    // converter would refuse later is refused here, where the user can still correct it.
     const std::string MonthText = FView.Text(TSpecifiedControl::edtLunarMonth);
     const std::optional<std::int32_t> MonthValue = ReadInteger(MonthText);
-    if (!MonthValue)
-        throw Exception(fmt::format("'{0}'은(는) 올바른 숫자가 아닙니다.", MonthText));
-    const std::uint16_t Month = ToWord(*MonthValue);
+    if (!MonthValue || *MonthValue < 1 || *MonthValue > 12) {
+        FView.ShowNotice(fmt::format("음력 월은 1에서 12 사이여야 합니다: '{0}'", MonthText));
+        FView.SetFocusTo(TSpecifiedControl::edtLunarMonth);
+        return;
+    }
+    const std::string DayText = FView.Text(TSpecifiedControl::edtLunarDay);
+    const std::optional<std::int32_t> DayValue =
+        DayText == LastDayText ? std::optional<std::int32_t>(LastDay) : ReadInteger(DayText);
+    if (!DayValue || !((*DayValue >= 1 && *DayValue <= 30) || *DayValue == LastDay)) {
+        FView.ShowNotice(
+            fmt::format("음력 일은 1에서 30 사이, 또는 말일(99, 말)이어야 합니다: '{0}'", DayText));
+        FView.SetFocusTo(TSpecifiedControl::edtLunarDay);
+        return;
+    }
+    const auto Month = static_cast<std::uint16_t>(*MonthValue);
+    const auto Day = static_cast<std::uint16_t>(*DayValue);
     std::string Summary = FView.Text(TSpecifiedControl::edtSummary);
 
     if (FData) {

@@ -274,13 +274,17 @@ TEST_F(MainFormLogicTest, RefusedConversionsShowTheConvertersMessageAlone) {
     View.SetText(TMainControl::edtSolarDay, "1");
     Logic->btnSolarToLunarClick();
 
+    View.SetText(TMainControl::edtSolarMonth, "65540"); // reads as 0, not as month 4
+    Logic->btnSolarToLunarClick();
+
     const std::vector<std::string> Expected{
         ConverterMessage([&] { Converter.LunarToSolar(MakeLunarDate(0, 1, 1, false)); }),
         ConverterMessage([&] { Converter.LunarToSolar(MakeLunarDate(2017, 1, 1, true)); }),
         ConverterMessage([&] { Converter.SolarToLunar(MakeSolarDate(2020, 13, 1)); }),
+        ConverterMessage([&] { Converter.SolarToLunar(MakeSolarDate(2020, 0, 1)); }),
     };
     EXPECT_EQ(View.Notices, Expected);
-    EXPECT_EQ(View.Text(TMainControl::edtSolarMonth), "13");
+    EXPECT_EQ(View.Text(TMainControl::edtSolarMonth), "65540"); // the fields keep their texts
 }
 
 TEST_F(MainFormLogicTest, RangeChecksStopBeforeTheSaveDialog) {
@@ -293,6 +297,7 @@ TEST_F(MainFormLogicTest, RangeChecksStopBeforeTheSaveDialog) {
         {"", "2020", "달력 생성연도를 정확히 입력해 주세요.", true},
         {"2020", "", "달력 생성연도를 정확히 입력해 주세요.", true},
         {"0", "2020", "달력 생성연도를 정확히 입력해 주세요.", true},
+        {"2020", "67417", "달력 생성연도를 정확히 입력해 주세요.", true}, // no 16-bit year
         {"1880", "2020", "'1880'년도는 지원하지 않습니다.\r\n(지원기간: 1881년 ~ 2100년)", false},
         {"2020", "2101", "'2101'년도는 지원하지 않습니다.\r\n(지원기간: 1881년 ~ 2100년)", false},
     };
@@ -417,10 +422,15 @@ TEST_F(MainFormLogicTest, AddingOnADateWithAnniversariesAsksFirst) {
                                     std::make_unique<TSpecifiedData>("", 3, 12, "셋째")};
     };
     Logic->btnAddSpecifiedClick();
+    // The existing ones are named in list order, which their identifiers settle.
+    const TSpecifiedDatas& SameDate = Logic->SpecifiedDataCtrl().GetDatas(3, 12);
+    ASSERT_EQ(SameDate.Count(), 2);
     EXPECT_EQ(View.Questions,
-              std::vector<std::string>{"[3월 12일]에는 이미 2개의 기념일이 등록되어 있습니다."
-                                       "\r\n - 어머니 생신\r\n - 할머니 제사"
+              std::vector<std::string>{"[3월 12일]에는 이미 2개의 기념일이 등록되어 있습니다." +
+                                       ("\r\n - " + SameDate.Get(0)->Summary()) +
+                                       ("\r\n - " + SameDate.Get(1)->Summary()) +
                                        "\r\n\r\n추가로 기념일을 등록하시겠습니까?"});
+    EXPECT_NE(SameDate.Get(0)->Summary(), SameDate.Get(1)->Summary());
     EXPECT_EQ(View.Items.size(), 3u);
     EXPECT_EQ(StoredSummaries().size(), 3u);
 

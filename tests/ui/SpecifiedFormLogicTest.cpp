@@ -1,6 +1,5 @@
 #include "ui/SpecifiedFormLogic.h"
 #include "anniversaries/SpecifiedData.h"
-#include "common/Exception.h"
 #include "ui/MainFormView.h"
 
 #include <gtest/gtest.h>
@@ -98,8 +97,8 @@ TEST(SpecifiedFormLogic, SavingANewAnniversaryReadsMonthAndDay) {
         std::uint16_t StoredMonth, StoredDay;
     };
     const TCase Cases[] = {
-        {"5", "말", 5, 99}, {"5", "99", 5, 99}, {"05", "7", 5, 7},
-        {"13", "5", 13, 5}, {"1", "3a", 1, 99}, {"12", "30", 12, 30},
+        {"5", "말", 5, 99},   {"5", "99", 5, 99}, {"05", "7", 5, 7},
+        {"12", "30", 12, 30}, {"1", "01", 1, 1},  {"+3", "1", 3, 1},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Month + "/" + Case.Day);
@@ -155,17 +154,38 @@ TEST(SpecifiedFormLogic, SavingAnEditChangesTheRecordInPlace) {
     EXPECT_EQ(Record.Summary(), "어머니 생신 ");
 }
 
-TEST(SpecifiedFormLogic, AMonthThatIsNoNumberRaisesAndChangesNothing) {
-    TSpecifiedData Record("id", 3, 12, "어머니 생신");
-    TFakeSpecifiedView View;
-    TSpecifiedFormLogic Logic(View, &Record);
-    Logic.FormShow();
-    View.Type("1a", "5", "바뀐 내용");
-    EXPECT_THROW(Logic.btnSaveClick(), Exception);
-    EXPECT_FALSE(View.ModalResult.has_value());
-    EXPECT_EQ(Record.Month(), 3);
-    EXPECT_EQ(Record.Day(), 12);
-    EXPECT_EQ(Record.Summary(), "어머니 생신");
+TEST(SpecifiedFormLogic, MonthsAndDaysTheCalendarCannotHoldAreRefused) {
+    const std::string MonthNotice = "음력 월은 1에서 12 사이여야 합니다: '{0}'";
+    const std::string DayNotice = "음력 일은 1에서 30 사이, 또는 말일(99, 말)이어야 합니다: '{0}'";
+    struct TCase {
+        std::string Month, Day;
+        bool MonthRefused;
+    };
+    const TCase Cases[] = {
+        {"13", "5", true}, {"0", "5", true},   {"1a", "5", true},  {"-1", "5", true},
+        {"5", "0", false}, {"5", "31", false}, {"5", "98", false}, {"5", "3a", false},
+    };
+    for (const bool Stored : {false, true}) {
+        for (const TCase& Case : Cases) {
+            SCOPED_TRACE(Case.Month + "/" + Case.Day + (Stored ? " stored" : " new"));
+            TSpecifiedData Record("id", 3, 12, "어머니 생신");
+            TFakeSpecifiedView View;
+            TSpecifiedFormLogic Logic(View, Stored ? &Record : nullptr);
+            Logic.FormShow();
+            View.Type(Case.Month, Case.Day, "바뀐 내용");
+            Logic.btnSaveClick();
+            const std::string& Format = Case.MonthRefused ? MonthNotice : DayNotice;
+            const std::string Shown = Case.MonthRefused ? Case.Month : Case.Day;
+            EXPECT_EQ(View.Notices,
+                      std::vector<std::string>{Format.substr(0, Format.find("{0}")) + Shown + "'"});
+            EXPECT_EQ(View.Focused, Case.MonthRefused ? C::edtLunarMonth : C::edtLunarDay);
+            EXPECT_FALSE(View.ModalResult.has_value());
+            EXPECT_FALSE(Logic.TakeNewData());
+            EXPECT_EQ(Record.Month(), 3);
+            EXPECT_EQ(Record.Day(), 12);
+            EXPECT_EQ(Record.Summary(), "어머니 생신");
+        }
+    }
 }
 
 TEST(SpecifiedFormLogic, CancelAsksOnlyAfterAChange) {
