@@ -170,10 +170,22 @@ TEST_F(FormsWidgetTest, EscapeCancelsTheDialogThroughTheCancelButton) {
     Activate(Dialog);
     QLineEdit* Month = Find<QLineEdit>(Dialog, "edtLunarMonth");
     QTest::keyClicks(Month, "3");
+    QTest::keyClick(Month, Qt::Key_Return); // the dialog has no default button
+    EXPECT_TRUE(Dialog.isVisible());
     QTest::keyClick(Month, Qt::Key_Escape);
     EXPECT_EQ(Dialog.result(), mrSpecifiedCancel);
     EXPECT_FALSE(Dialog.isVisible());
     EXPECT_FALSE(Dialog.TakeNewData());
+}
+
+TEST_F(FormsWidgetTest, TheCloseBoxEndsTheDialogWithNothingToDo) {
+    TfrmMain Form(DataPath());
+    TfrmSpecified Dialog(nullptr, &Form);
+    Activate(Dialog);
+    QTest::keyClicks(Find<QLineEdit>(Dialog, "edtLunarMonth"), "3");
+    Dialog.close();
+    EXPECT_FALSE(Dialog.isVisible());
+    EXPECT_EQ(Dialog.result(), 0);
 }
 
 TEST_F(FormsWidgetTest, DescribingLabelsCheckTheirRadioButton) {
