@@ -26,6 +26,7 @@ struct TCalendarOptions {
     bool Force = false;
     TLunarDaysDisplayType DisplayType = lddtKor;
     bool DisplayDate = true;
+    TCalendarFileForm Form = cffPhone;
 };
 
 std::uint16_t ParseYear(const std::string& AText) {
@@ -66,7 +67,7 @@ TCalendarOptions ParseOptions(const TRoruvContext& AContext, const char* AComman
         else if (arg == "--force")
             options.Force = true;
         else if (arg == "--standard")
-            throw TUsageError(fmt::format("{0}: --standard is not available yet", ACommand));
+            options.Form = cffStandard;
         else if (AExtra(options, arg, value))
             continue;
         else if (!arg.empty() && arg[0] == '-')
@@ -125,7 +126,7 @@ int RunLunarIcs(TRoruvContext& AContext) {
     CheckYears(controller, options);
     const std::string path = TargetPath(options, LunarFileName);
     controller.MakeLunarCalendar(options.StartOfRange, options.EndOfRange, options.DisplayType,
-                                 path);
+                                 path, options.Form);
     AContext.Out << DoneMessage << "\n";
     return ExitOk;
 }
@@ -144,7 +145,7 @@ int RunAnniversaryIcs(TRoruvContext& AContext) {
     const auto anniversaries = OpenAnniversaries(AContext);
     const std::string path = TargetPath(options, SpecifiedFileName);
     controller.MakeSpecifiedCalendar(options.StartOfRange, options.EndOfRange, options.DisplayDate,
-                                     anniversaries->DataList(), path);
+                                     anniversaries->DataList(), path, options.Form);
     AContext.Out << DoneMessage << "\n";
     return ExitOk;
 }

@@ -18,3 +18,14 @@ TCalendarData& TCalendarData::SetData(const TSolarDateRec& ASolarDate,
     FDescription = std::move(ADescription);
     return *this;
 }
+
+void TCalendarData::SetLunarDayOrigin(TLunarDaysDisplayType ADisplayType) {
+    FOrigin = ceoLunarDay;
+    FDisplayType = ADisplayType;
+    FAnniversaryID.clear();
+}
+
+void TCalendarData::SetAnniversaryOrigin(std::string_view AAnniversaryID) {
+    FOrigin = ceoAnniversary;
+    FAnniversaryID.assign(AAnniversaryID);
+}

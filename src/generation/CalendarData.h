@@ -3,12 +3,19 @@
 #include "conversion/CalendarCommons.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 // Where an entry takes its creation time from. The system clock in use; tests fix it so that a
 // whole file can be compared byte for byte.
 using TClock = std::function<std::chrono::system_clock::time_point()>;
+
+// What an entry stands for, which names it the same way each time the same calendar is made
+// again: a display day of a lunar calendar in one display mode, or one year of a stored
+// anniversary. An entry filled by hand has none.
+enum TCalendarEntryOrigin : std::uint8_t { ceoNone, ceoLunarDay, ceoAnniversary };
 
 // The system clock, the default of every TClock parameter.
 std::chrono::system_clock::time_point SystemClockNow();
@@ -29,6 +36,15 @@ public:
     const std::string& Description() const { return FDescription; }
     std::chrono::system_clock::time_point Created() const { return FCreated; }
 
+    // The origin stays as set until set again; SetData leaves it alone.
+    void SetLunarDayOrigin(TLunarDaysDisplayType ADisplayType);
+    void SetAnniversaryOrigin(std::string_view AAnniversaryID);
+    TCalendarEntryOrigin Origin() const { return FOrigin; }
+    // The display mode of a lunar day's calendar.
+    TLunarDaysDisplayType DisplayType() const { return FDisplayType; }
+    // The identifier of the anniversary; empty unless the origin is an anniversary.
+    const std::string& AnniversaryID() const { return FAnniversaryID; }
+
 private:
     TSolarDateRec FSolarDate;
     TLunarDateRec FLunarDate;
@@ -36,4 +52,7 @@ private:
     std::string FSummary;
     std::chrono::system_clock::time_point FCreated;
     TClock FClock;
+    TCalendarEntryOrigin FOrigin = ceoNone;
+    TLunarDaysDisplayType FDisplayType = lddtKor;
+    std::string FAnniversaryID;
 };

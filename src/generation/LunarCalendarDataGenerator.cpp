@@ -103,6 +103,7 @@ TCalendarData* TLunarCalendarDataGenerator::NextData() {
     const TSolarDateRec solar = FLunarDateConvertor.LunarToSolar(lunar);
     FCalendarData->SetData(solar, lunar, FormatDayLabel(source.DisplayDaysType(), day, lunar),
                            std::string());
+    FCalendarData->SetLunarDayOrigin(source.DisplayDaysType());
     source.Next();
     return FCalendarData.get();
 }

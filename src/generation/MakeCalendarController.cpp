@@ -4,13 +4,17 @@
 #include "generation/LunarCalendarDataGenerator.h"
 #include "generation/SpecifiedCalendarDataGenerator.h"
 #include "output/CalendarDataSaverToICS.h"
+#include "output/CalendarDataSaverToStandardICS.h"
 
 #include <fmt/format.h>
 #include <utility>
 
 namespace {
 const char* const NoDataMessage = "해당하는 데이터가 없습니다.";
-}
+// The names a calendar program shows for the two calendars, with the range of years.
+const char* const LunarCalendarName = "음력 달력 {0}-{1}";
+const char* const SpecifiedCalendarName = "음력 기념일 {0}-{1}";
+} // namespace
 
 TMakeCalendarController::TMakeCalendarController(TClock AClock) : FClock(std::move(AClock)) {}
 
@@ -40,30 +44,36 @@ void TMakeCalendarController::CheckRange(std::uint16_t AStartOfRange,
 }
 
 std::unique_ptr<TCalendarDataSaver>
-TMakeCalendarController::MakeSaver(const std::string& APath) const {
+TMakeCalendarController::MakeSaver(const std::string& APath, TCalendarFileForm AForm,
+                                   std::string ACalendarName) const {
+    if (AForm == cffStandard)
+        return std::make_unique<TCalendarSaverToStandardICS>(APath, std::move(ACalendarName));
     return std::make_unique<TCalendarSaverToICS>(APath);
 }
 
 bool TMakeCalendarController::MakeLunarCalendar(std::uint16_t AStartOfRange,
                                                 std::uint16_t AEndOfRange,
                                                 TLunarDaysDisplayType ADisplayType,
-                                                const std::string& APath) {
+                                                const std::string& APath, TCalendarFileForm AForm) {
     CheckRange(AStartOfRange, AEndOfRange);
     TLunarCalendarSource source(ADisplayType);
     TLunarCalendarDataGenerator generator(source, AStartOfRange, AEndOfRange, FLunDataConv, FClock);
-    const auto saver = MakeSaver(APath);
+    const auto saver = MakeSaver(
+        APath, AForm, fmt::format(fmt::runtime(LunarCalendarName), AStartOfRange, AEndOfRange));
     return SaveCalendar(generator, *saver);
 }
 
 bool TMakeCalendarController::MakeSpecifiedCalendar(std::uint16_t AStartOfRange,
                                                     std::uint16_t AEndOfRange, bool ADispDate,
                                                     const TSpecifiedDataList& ADataList,
-                                                    const std::string& APath) {
+                                                    const std::string& APath,
+                                                    TCalendarFileForm AForm) {
     CheckRange(AStartOfRange, AEndOfRange);
     TSpecifiedCalendarSource source(ADispDate, ADataList);
     TSpecifiedCalendarDataGenerator generator(source, AStartOfRange, AEndOfRange, FLunDataConv,
                                               FClock);
-    const auto saver = MakeSaver(APath);
+    const auto saver = MakeSaver(
+        APath, AForm, fmt::format(fmt::runtime(SpecifiedCalendarName), AStartOfRange, AEndOfRange));
     return SaveCalendar(generator, *saver);
 }
 

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string>
 
+// The form of a calendar file. The phone form is the default; the standard form is what the
+// calendar programs and web calendars read (UTF-8, escaped texts, a stable UID per event).
+enum TCalendarFileForm : std::uint8_t { cffPhone, cffStandard };
+
 class TCalendarDataGenerator;
 class TCalendarDataSaver;
 class TSpecifiedDataList;
@@ -28,16 +32,20 @@ public:
     bool SupportRangeYear(std::uint16_t AYear, std::string& Msg) const;
 
     // Both return true or raise: the no-data message when the range yields nothing, the range
-    // message for a year outside the table, the converter's and the file's errors.
+    // message for a year outside the table, the converter's and the file's errors. The form
+    // changes only the file's bytes: the events, their order and every failure are the same.
     bool MakeLunarCalendar(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
-                           TLunarDaysDisplayType ADisplayType, const std::string& APath);
+                           TLunarDaysDisplayType ADisplayType, const std::string& APath,
+                           TCalendarFileForm AForm = cffPhone);
     bool MakeSpecifiedCalendar(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
                                bool ADispDate, const TSpecifiedDataList& ADataList,
-                               const std::string& APath);
+                               const std::string& APath, TCalendarFileForm AForm = cffPhone);
 
 private:
     void CheckRange(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange) const;
-    std::unique_ptr<TCalendarDataSaver> MakeSaver(const std::string& APath) const;
+    // ACalendarName names the calendar in the standard form; the phone form has no name.
+    std::unique_ptr<TCalendarDataSaver> MakeSaver(const std::string& APath, TCalendarFileForm AForm,
+                                                  std::string ACalendarName) const;
     bool SaveCalendar(TCalendarDataGenerator& AGenerator, TCalendarDataSaver& ASaver);
 
     TqzLunarDateConverter FLunDataConv;

@@ -38,6 +38,10 @@ const std::string& TSpecifiedCalendarSource::Summary() const {
     return FDataList.Get(FIndex)->Summary();
 }
 
+const std::string& TSpecifiedCalendarSource::ID() const {
+    return FDataList.Get(FIndex)->ID();
+}
+
 TSpecifiedCalendarDataGenerator::TSpecifiedCalendarDataGenerator(
     TSpecifiedCalendarSource& ASource, std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
     const TqzLunarDateConverter& AConverter, TClock AClock)
@@ -79,6 +83,7 @@ TCalendarData* TSpecifiedCalendarDataGenerator::NextData() {
         source.DisplayDate() ? fmt::format("({0}/{1}){2}", lunar.Month, lunar.Day, source.Summary())
                              : source.Summary();
     FCalendarData->SetData(solar, lunar, std::move(summary), std::string());
+    FCalendarData->SetAnniversaryOrigin(source.ID());
     source.Next();
     return FCalendarData.get();
 }

@@ -21,6 +21,7 @@ public:
     std::uint16_t Month() const;
     std::uint16_t Day() const;
     const std::string& Summary() const;
+    const std::string& ID() const;
 
 private:
     std::int32_t FIndex = 0;

@@ -76,6 +76,34 @@ TEST_F(CalendarCommands, AnniversaryIcsReadsTheAnniversaryFile) {
     EXPECT_THAT(Summaries(path), ElementsAre("T1", "T2"));
 }
 
+TEST_F(CalendarCommands, StandardWritesTheUtf8FormWithTheSameEventsAndRules) {
+    ASSERT_EQ(Roruv({"anniversary", "add", "8", "15", "T1, a", "--data", FData}).Status, ExitOk);
+    const std::string lunar = FFolder / "lunar.ics";
+    const std::string dated = FFolder / "dated.ics";
+    EXPECT_EQ(Roruv({"lunar-ics", "2017", "2017", "--standard", "-o", lunar}).Out, Done);
+    EXPECT_EQ(Roruv({"anniversary-ics", "2020", "2021", "--no-date", "--standard", "--data", FData,
+                     "-o", dated})
+                  .Out,
+              Done);
+    const auto lunarLines = SplitLines(ReadBytes(lunar));
+    const auto datedLines = SplitLines(ReadBytes(dated));
+    EXPECT_EQ(lunarLines.front(), "BEGIN:VCALENDAR"); // no byte-order mark before it
+    EXPECT_THAT(ValuesOf(lunarLines, "X-WR-CALNAME:"), ElementsAre("음력 달력 2017-2017"));
+    EXPECT_EQ(ValuesOf(lunarLines, "UID:").size(), 91u);
+    EXPECT_EQ(ValuesOf(lunarLines, "SUMMARY:").front(), "정월");
+    EXPECT_THAT(ValuesOf(datedLines, "X-WR-CALNAME:"), ElementsAre("음력 기념일 2020-2021"));
+    EXPECT_THAT(ValuesOf(datedLines, "SUMMARY:"), ElementsAre("T1\\, a", "T1\\, a"));
+
+    // The same refusal of an existing file as the phone form.
+    const TRun run =
+        Roruv({"lunar-ics", "2017", "2017", "--standard", "--mode", "15", "-o", lunar});
+    EXPECT_EQ(run.Status, ExitFailure);
+    EXPECT_THAT(run.Err, HasSubstr(lunar + Exists));
+    EXPECT_EQ(ValuesOf(SplitLines(ReadBytes(lunar)), "UID:").size(), 91u);
+    EXPECT_THAT(FolderListing(FFolder.Path()),
+                ElementsAre("anniversaries.dat", "dated.ics", "lunar.ics"));
+}
+
 TEST_F(CalendarCommands, WithoutOutputTheWindowsFileNameInTheCurrentFolder) {
     ASSERT_EQ(Roruv({"anniversary", "add", "1", "1", "A", "--data", FData}).Status, ExitOk);
     const auto old = std::filesystem::current_path();
@@ -113,7 +141,6 @@ TEST_F(CalendarCommands, RefusalsAndUsageErrors) {
         {{"lunar-ics", "2017", "x"}, ExitUsage, "'x'"},
         {{"lunar-ics", "2017", "2018", "--no-date"}, ExitUsage, "--no-date"},
         {{"anniversary-ics", "2017", "2018", "--mode", "5"}, ExitUsage, "--mode"},
-        {{"lunar-ics", "2017", "2018", "--standard"}, ExitUsage, "--standard"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Args));

@@ -1,0 +1,268 @@
+#include "output/CalendarDataSaverToStandardICS.h"
+
+#include "common/Exception.h"
+#include "generation/CalendarData.h"
+
+#include <chrono>
+#include <utility>
+
+namespace {
+
+const char* const HeaderLines[] = {
+    "BEGIN:VCALENDAR",
+    "PRODID:-//Tolvane//qzRoruvIradadodUzidudiro 1.0//KO",
+    "VERSION:2.0",
+};
+
+constexpr std::size_t FoldWidth = 75;
+constexpr std::string_view Replacement = "\xEF\xBF\xBD"; // U+FFFD
+
+void AppendDigits(std::string& AOut, unsigned AValue, int AWidth) {
+    char digits[8];
+    for (int i = AWidth - 1; i >= 0; --i, AValue /= 10)
+        digits[i] = static_cast<char>('0' + AValue % 10);
+    AOut.append(digits, AWidth);
+}
+
+// "YYYYMMDD".
+void AppendDate(std::string& AOut, const std::chrono::year_month_day& ADate) {
+    AppendDigits(AOut, static_cast<unsigned>(static_cast<int>(ADate.year())), 4);
+    AppendDigits(AOut, static_cast<unsigned>(ADate.month()), 2);
+    AppendDigits(AOut, static_cast<unsigned>(ADate.day()), 2);
+}
+
+// The length of the well-formed UTF-8 character at the start of AText, or 0 when its first
+// byte starts none (a stray continuation byte, an overlong form, a surrogate, a value past
+// U+10FFFF, a sequence cut short).
+std::size_t Utf8Length(std::string_view AText) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(AText[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    // The second byte's range excludes overlong forms, surrogates and values past U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (length == 0 || AText.size() < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if ((byte(i) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// An anniversary's identifier as it stands in a UID: letters, digits, '-', '_' and '.' as they
+// are, every other byte as %XX, so that two identifiers never give the same text.
+void AppendUIDWord(std::string& AOut, std::string_view AWord) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    for (const char c : AWord) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
+            b == '-' || b == '_' || b == '.') {
+            AOut.push_back(c);
+        } else {
+            AOut.push_back('%');
+            AOut.push_back(Hex[b >> 4]);
+            AOut.push_back(Hex[b & 0x0F]);
+        }
+    }
+}
+
+std::string_view DisplayTypeWord(TLunarDaysDisplayType AType) {
+    switch (AType) {
+    case lddt5:
+        return "d5";
+    case lddt10:
+        return "d10";
+    case lddt15:
+        return "d15";
+    case lddtKor:
+        break;
+    }
+    return "kor";
+}
+
+} // namespace
+
+void AppendEscapedText(std::string& AOut, std::string_view AText) {
+    for (std::size_t i = 0; i < AText.size();) {
+        const auto c = static_cast<unsigned char>(AText[i]);
+        if (c >= 0x80) {
+            const std::size_t length = Utf8Length(AText.substr(i));
+            if (length == 0) {
+                AOut.append(Replacement);
+                ++i;
+            } else {
+                AOut.append(AText.substr(i, length));
+                i += length;
+            }
+            continue;
+        }
+        ++i;
+        switch (c) {
+        case '\\':
+        case ';':
+        case ',':
+            AOut.push_back('\\');
+            AOut.push_back(static_cast<char>(c));
+            break;
+        case '\r':
+            if (i < AText.size() && AText[i] == '\n')
+                ++i; // CR LF is one line break
+            [[fallthrough]];
+        case '\n':
+            AOut.append("\\n");
+            break;
+        case '\t':
+            AOut.push_back('\t');
+            break;
+        default:
+            if (c < 0x20 || c == 0x7F)
+                AOut.append(Replacement);
+            else
+                AOut.push_back(static_cast<char>(c));
+        }
+    }
+}
+
+void AppendFoldedLine(std::string& AOut, std::string_view ALine) {
+    // The first piece holds 75 octets; each later one a space and 74 more.
+    std::size_t room = FoldWidth;
+    while (ALine.size() > room) {
+        std::size_t cut = room;
+        // Step back to the start of the character that the cut would split.
+        while (cut > 0 && (static_cast<unsigned char>(ALine[cut]) & 0xC0) == 0x80)
+            --cut;
+        if (cut == 0) // not UTF-8 at all: cut where the width says
+            cut = room;
+        AOut.append(ALine.substr(0, cut));
+        AOut.append("\r\n ");
+        ALine.remove_prefix(cut);
+        room = FoldWidth - 1;
+    }
+    AOut.append(ALine);
+    AOut.append("\r\n");
+}
+
+TCalendarSaverToStandardICS::TCalendarSaverToStandardICS(std::string APath,
+                                                         std::string ACalendarName)
+    : TCalendarDataSaver(std::move(APath)), FCalendarName(std::move(ACalendarName)) {}
+
+void TCalendarSaverToStandardICS::WriteLine(std::string_view AText) {
+    FLine.clear();
+    AppendFoldedLine(FLine, AText);
+    WriteBytes(FLine.data(), FLine.size());
+}
+
+void TCalendarSaverToStandardICS::BeginSave() {
+    for (const char* line : HeaderLines)
+        WriteLine(line);
+    FValue.assign("X-WR-CALNAME:");
+    AppendEscapedText(FValue, FCalendarName);
+    WriteLine(FValue);
+}
+
+void TCalendarSaverToStandardICS::EndSave() {
+    WriteLine("END:VCALENDAR");
+}
+
+void TCalendarSaverToStandardICS::AddData(const TCalendarData& AData) {
+    using namespace std::chrono;
+    const TSolarDateRec& solar = AData.Solar();
+    const year_month_day date{year{solar.Year}, month{solar.Month}, day{solar.Day}};
+    if (!date.ok())
+        throw Exception("Invalid argument to date encode");
+    const year_month_day nextDay{sys_days{date} + days{1}};
+    const std::string& created = FormatCreated(AData);
+    ++FEntryCount;
+
+    // The lines of the event go out together. Only the UID and the summary can be long; the
+    // other lines are short ASCII and need no folding.
+    FLine.assign("BEGIN:VEVENT\r\n");
+    FValue.assign("UID:");
+    AppendUID(AData);
+    AppendFoldedLine(FLine, FValue);
+    FLine.append("DTSTAMP:").append(created);
+    FLine.append("\r\nDTSTART;VALUE=DATE:");
+    AppendDate(FLine, date);
+    FLine.append("\r\nDTEND;VALUE=DATE:");
+    AppendDate(FLine, nextDay);
+    FLine.append("\r\nCREATED:").append(created);
+    FLine.append("\r\nLAST-MODIFIED:").append(created);
+    FLine.append("\r\nSEQUENCE:0");
+    FLine.append("\r\nSTATUS:CONFIRMED\r\n");
+    FValue.assign("SUMMARY:");
+    AppendEscapedText(FValue, AData.Summary());
+    AppendFoldedLine(FLine, FValue);
+    FLine.append("TRANSP:TRANSPARENT");
+    FLine.append("\r\nEND:VEVENT\r\n");
+    WriteBytes(FLine.data(), FLine.size());
+}
+
+void TCalendarSaverToStandardICS::AppendUID(const TCalendarData& AData) {
+    // Each form names what the entry stands for, not what it says: a lunar day by its date and
+    // the calendar's display mode, an anniversary by its identifier and the lunar year. Within
+    // one file no two entries share it; the same calendar made again repeats it.
+    const TLunarDateRec& lunar = AData.Lunar();
+    switch (AData.Origin()) {
+    case ceoLunarDay:
+        FValue.append("lunar-").append(DisplayTypeWord(AData.DisplayType())).push_back('-');
+        AppendDigits(FValue, lunar.Year, 4);
+        FValue.push_back('-');
+        AppendDigits(FValue, lunar.Month, 2);
+        if (lunar.IsLeapMonth)
+            FValue.push_back('L');
+        FValue.push_back('-');
+        AppendDigits(FValue, lunar.Day, 2);
+        break;
+    case ceoAnniversary:
+        FValue.append("anniversary-");
+        AppendUIDWord(FValue, AData.AnniversaryID());
+        FValue.push_back('-');
+        AppendDigits(FValue, lunar.Year, 4);
+        break;
+    case ceoNone: {
+        // An entry that knows no origin: its date and its place in the file.
+        FValue.append("entry-");
+        const TSolarDateRec& solar = AData.Solar();
+        AppendDigits(FValue, solar.Year, 4);
+        AppendDigits(FValue, solar.Month, 2);
+        AppendDigits(FValue, solar.Day, 2);
+        FValue.push_back('-');
+        FValue.append(std::to_string(FEntryCount));
+        break;
+    }
+    }
+    FValue.push_back('@');
+    FValue.append(StandardUIDDomain);
+}
+
+const std::string& TCalendarSaverToStandardICS::FormatCreated(const TCalendarData& AData) {
+    using namespace std::chrono;
+    const auto second = floor<seconds>(AData.Created());
+    const std::time_t count = second.time_since_epoch().count();
+    if (count == FCreatedSecond && !FCreatedText.empty())
+        return FCreatedText;
+    const auto day = floor<days>(second);
+    const year_month_day date{day};
+    const hh_mm_ss time{second - day};
+    if (!date.ok() || static_cast<int>(date.year()) < 0 || static_cast<int>(date.year()) > 9999)
+        throw Exception("Invalid argument to date encode");
+    FCreatedText.clear();
+    AppendDate(FCreatedText, date);
+    FCreatedText.push_back('T');
+    AppendDigits(FCreatedText, static_cast<unsigned>(time.hours().count()), 2);
+    AppendDigits(FCreatedText, static_cast<unsigned>(time.minutes().count()), 2);
+    AppendDigits(FCreatedText, static_cast<unsigned>(time.seconds().count()), 2);
+    FCreatedText.push_back('Z');
+    FCreatedSecond = count;
+    return FCreatedText;
+}

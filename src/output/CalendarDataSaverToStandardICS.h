@@ -1,0 +1,54 @@
+#pragma once
+
+#include "output/CalendarDataSaver.h"
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+// Writes entries as the iCalendar file that calendar programs and web calendars read: UTF-8
+// without a byte-order mark, CR LF after every line, lines longer than 75 octets folded, texts
+// escaped. The header names the calendar and holds no METHOD (publishing with one would need
+// an ORGANIZER) and no time zone (all-day dates refer to none). Every event carries a UID that
+// the same calendar made again repeats, so that importing it again updates the events instead
+// of adding them twice, and a DTSTAMP; creation times are written in UTC.
+class TCalendarSaverToStandardICS : public TCalendarDataSaver {
+public:
+    TCalendarSaverToStandardICS(std::string APath, std::string ACalendarName);
+
+    void BeginSave() override;
+    void EndSave() override;
+    void AddData(const TCalendarData& AData) override;
+
+protected:
+    // Appends one line, folded, each piece ending in CR LF, in UTF-8.
+    void WriteLine(std::string_view AText) override;
+
+private:
+    void AppendUID(const TCalendarData& AData);
+    // "YYYYMMDD'T'HHNNSS'Z'" of the entry's creation time in UTC; formatted once per second.
+    const std::string& FormatCreated(const TCalendarData& AData);
+
+    std::string FCalendarName;
+    std::string FLine;  // the lines of one event, built before they are written together
+    std::string FText;  // a text value once escaped
+    std::string FValue; // an unfolded line
+    std::uint32_t FEntryCount = 0;
+    std::time_t FCreatedSecond = -1;
+    std::string FCreatedText;
+};
+
+// The domain-like part after the @ of every UID the writer makes.
+inline constexpr std::string_view StandardUIDDomain = "roruv.tolvane";
+
+// Appends a text value as iCalendar writes it: backslash, semicolon and comma behind a
+// backslash, each line break (CR LF, CR or LF) as the two characters \n. What cannot stand in
+// a text value becomes U+FFFD: bytes that are not UTF-8, one for each, and control characters
+// other than the tab.
+void AppendEscapedText(std::string& AOut, std::string_view AText);
+
+// Appends one content line folded as iCalendar wants: no piece longer than 75 octets before
+// its CR LF, every piece after the first starting with one space, and no cut inside a UTF-8
+// character.
+void AppendFoldedLine(std::string& AOut, std::string_view ALine);
