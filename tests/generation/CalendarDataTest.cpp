@@ -26,4 +26,17 @@ TEST(CalendarData, SetDataOverwritesEveryFieldAndStampsEachCall) {
     EXPECT_EQ(data.Created(), now);
 }
 
+TEST(CalendarData, OriginStaysAsSetUntilSetAgain) {
+    TCalendarData data;
+    EXPECT_EQ(data.Origin(), ceoNone);
+    data.SetAnniversaryOrigin("abc");
+    data.SetData(MakeSolarDate(2017, 1, 28), MakeLunarDate(2017, 1, 1, false), "a", "");
+    EXPECT_EQ(data.Origin(), ceoAnniversary);
+    EXPECT_EQ(data.AnniversaryID(), "abc");
+    data.SetLunarDayOrigin(lddt15);
+    EXPECT_EQ(data.Origin(), ceoLunarDay);
+    EXPECT_EQ(data.DisplayType(), lddt15);
+    EXPECT_EQ(data.AnniversaryID(), "");
+}
+
 } // namespace

@@ -118,41 +118,76 @@ TEST_F(MakeCalendarControllerFiles, FailedCallsLeaveTheOldFileAndNoOther) {
     std::string rangeMessage;
     FController.SupportRangeYear(2101, rangeMessage);
 
+    TCalendarFileForm form = cffPhone;
     struct TCase {
         const char* Name;
         std::function<void()> Call;
         std::string Message;
     };
     const TCase cases[] = {
-        {"start after end", [&] { FController.MakeLunarCalendar(2018, 2017, lddtKor, FOld); },
+        {"start after end", [&] { FController.MakeLunarCalendar(2018, 2017, lddtKor, FOld, form); },
          NoData},
-        {"empty list", [&] { FController.MakeSpecifiedCalendar(2020, 2021, true, empty, FOld); },
-         NoData},
+        {"empty list",
+         [&] { FController.MakeSpecifiedCalendar(2020, 2021, true, empty, FOld, form); }, NoData},
         {"fails in the first year",
-         [&] { FController.MakeSpecifiedCalendar(2019, 2021, true, failsFirst, FOld); },
+         [&] { FController.MakeSpecifiedCalendar(2019, 2021, true, failsFirst, FOld, form); },
          firstMessage},
         {"fails in the third year",
-         [&] { FController.MakeSpecifiedCalendar(2019, 2021, true, failsLate, FOld); },
+         [&] { FController.MakeSpecifiedCalendar(2019, 2021, true, failsLate, FOld, form); },
          lateMessage},
-        {"end year out of range", [&] { FController.MakeLunarCalendar(2017, 2101, lddt5, FOld); },
-         rangeMessage},
+        {"end year out of range",
+         [&] { FController.MakeLunarCalendar(2017, 2101, lddt5, FOld, form); }, rangeMessage},
         {"start year out of range",
-         [&] { FController.MakeSpecifiedCalendar(2101, 2017, true, failsLate, FOld); },
+         [&] { FController.MakeSpecifiedCalendar(2101, 2017, true, failsLate, FOld, form); },
          rangeMessage},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        EXPECT_EQ(MessageOf(c.Call), c.Message);
-        ExpectUntouched();
+    // Both file forms fail alike.
+    for (const TCalendarFileForm each : {cffPhone, cffStandard}) {
+        form = each;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Name << ", form " << int{form});
+            EXPECT_EQ(MessageOf(c.Call), c.Message);
+            ExpectUntouched();
+        }
     }
     EXPECT_EQ(failsLate.Count(), 2);
 }
 
 TEST_F(MakeCalendarControllerFiles, AFolderThatDoesNotExistIsACreationError) {
     const std::string path = FFolder / "missing/new.ics";
-    EXPECT_EQ(MessageOf([&] { FController.MakeLunarCalendar(2017, 2017, lddtKor, path); }),
-              "Cannot create file \"" + path + "\". No such file or directory");
-    ExpectUntouched();
+    for (const TCalendarFileForm form : {cffPhone, cffStandard}) {
+        EXPECT_EQ(
+            MessageOf([&] { FController.MakeLunarCalendar(2017, 2017, lddtKor, path, form); }),
+            "Cannot create file \"" + path + "\". No such file or directory");
+        ExpectUntouched();
+    }
+}
+
+TEST_F(MakeCalendarControllerFiles, TheStandardFormHoldsTheSameEventsInTheSameOrder) {
+    TSpecifiedDataList list;
+    list.AppendData(1, 1, "A");
+    list.AppendData(12, 99, "B");
+    const std::string phone = FFolder / "phone.ics";
+    const std::string standard = FFolder / "standard.ics";
+    const std::function<void(const std::string&, TCalendarFileForm)> makes[] = {
+        [&](const std::string& APath, TCalendarFileForm AForm) {
+            FController.MakeLunarCalendar(2033, 2034, lddt10, APath, AForm);
+        },
+        [&](const std::string& APath, TCalendarFileForm AForm) {
+            FController.MakeSpecifiedCalendar(1881, 1890, true, list, APath, AForm);
+        },
+    };
+    for (const auto& make : makes) {
+        make(phone, cffPhone);
+        make(standard, cffStandard);
+        const auto phoneLines = ReadLines(phone);
+        const auto standardLines = SplitLines(ReadBytes(standard));
+        for (const std::string prefix : {"DTSTART;VALUE=DATE:", "DTEND;VALUE=DATE:", "SUMMARY:"}) {
+            SCOPED_TRACE(prefix);
+            EXPECT_FALSE(ValuesOf(phoneLines, prefix).empty());
+            EXPECT_EQ(ValuesOf(standardLines, prefix), ValuesOf(phoneLines, prefix));
+        }
+    }
 }
 
 TEST_F(MakeCalendarControllerFiles, AWriteCutShortByAFileSizeLimitFailsTheCall) {
