@@ -1,6 +1,7 @@
 // Calendar file speed: the lunar calendar of 1881 to 2100 in mode lddt5 (about 19,600 events)
 // and the calendar of 300 anniversaries over the same years (66,000 events), each made by the
-// controller into a file, beside the time to put the same bytes into a file in one write.
+// controller into a file in both file forms (the phone form and the standard form), beside the
+// time to put the phone form's bytes into a file in one write.
 // The baseline does what the writer's file does besides encoding: a temporary file in the same
 // folder, one write of the whole content, fsync, close and rename over the path.
 // Run: build/bench/CalendarBench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
@@ -73,9 +74,19 @@ void MakeAnniversaries(TMakeCalendarController& AController, const std::string& 
     AController.MakeSpecifiedCalendar(1881, 2100, true, Anniversaries(), APath);
 }
 
-// The events of a written file: its UTF-16LE "BEGIN:VEVENT" lines.
+void MakeStandardLunar(TMakeCalendarController& AController, const std::string& APath) {
+    AController.MakeLunarCalendar(1881, 2100, lddt5, APath, cffStandard);
+}
+
+void MakeStandardAnniversaries(TMakeCalendarController& AController, const std::string& APath) {
+    AController.MakeSpecifiedCalendar(1881, 2100, true, Anniversaries(), APath, cffStandard);
+}
+
+// The events of a written file: its "BEGIN:VEVENT" lines, in UTF-16LE or in UTF-8.
 std::int64_t CountEvents(const std::string& ABytes) {
-    const std::string line("B\0E\0G\0I\0N\0:\0V\0E\0V\0E\0N\0T\0", 24);
+    const bool utf16 = ABytes.compare(0, 2, "\xFF\xFE") == 0;
+    const std::string line = utf16 ? std::string("B\0E\0G\0I\0N\0:\0V\0E\0V\0E\0N\0T\0", 24)
+                                   : std::string("BEGIN:VEVENT");
     std::int64_t count = 0;
     for (auto at = ABytes.find(line); at != std::string::npos; at = ABytes.find(line, at + 1))
         ++count;
@@ -128,10 +139,20 @@ void BM_AnniversaryCalendar_300_1881_2100(benchmark::State& AState) {
 void BM_RawWrite_AnniversaryCalendarBytes(benchmark::State& AState) {
     RawWrite(AState, MakeAnniversaries, "anniversaries-source.ics");
 }
+void BM_StandardLunarCalendar_lddt5_1881_2100(benchmark::State& AState) {
+    Calendar(AState, MakeStandardLunar, "standard-lunar.ics");
+}
+void BM_StandardAnniversaryCalendar_300_1881_2100(benchmark::State& AState) {
+    Calendar(AState, MakeStandardAnniversaries, "standard-anniversaries.ics");
+}
 
 BENCHMARK(BM_LunarCalendar_lddt5_1881_2100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawWrite_LunarCalendarBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AnniversaryCalendar_300_1881_2100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RawWrite_AnniversaryCalendarBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StandardLunarCalendar_lddt5_1881_2100)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StandardAnniversaryCalendar_300_1881_2100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
