@@ -20,6 +20,7 @@ const char* const Usage = R"USAGE(usage:
   roruv anniversary delete ID
   roruv --version | --help
   --data FILE (any command): the anniversary file; default SpecifiedData.dat beside roruv
+  --standard: the UTF-8 form that calendar programs and web calendars read (default: the phone form)
 DATE is YYYY-MM-DD.
 )USAGE";
 
