@@ -203,13 +203,15 @@ TEST_F(MakeCalendarControllerFiles, AWriteCutShortByAFileSizeLimitFailsTheCall) 
         const rlimit limit{100000, 100000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::string report;
-        try {
-            FController.MakeLunarCalendar(1881, 2100, lddt5, FOld);
-            report = "success";
-        } catch (const EWriteError& e) {
-            report = e.what();
-        } catch (const std::exception& e) {
-            report = std::string("other error: ") + e.what();
+        for (const TCalendarFileForm form : {cffPhone, cffStandard}) {
+            try {
+                FController.MakeLunarCalendar(1881, 2100, lddt5, FOld, form);
+                report += "success\n";
+            } catch (const EWriteError& e) {
+                report += e.what() + std::string("\n");
+            } catch (const std::exception& e) {
+                report += std::string("other error: ") + e.what() + "\n";
+            }
         }
         [[maybe_unused]] const auto written = ::write(pipeFds[1], report.data(), report.size());
         ::_exit(0);
@@ -223,7 +225,8 @@ TEST_F(MakeCalendarControllerFiles, AWriteCutShortByAFileSizeLimitFailsTheCall) 
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(report, "Cannot write file \"" + FOld + "\". File too large");
+    const std::string message = "Cannot write file \"" + FOld + "\". File too large\n";
+    EXPECT_EQ(report, message + message); // the phone form, then the standard form
     ExpectUntouched();
 }
 
