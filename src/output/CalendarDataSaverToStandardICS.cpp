@@ -208,9 +208,9 @@ void TCalendarSaverToStandardICS::AddData(const TCalendarData& AData) {
 }
 
 void TCalendarSaverToStandardICS::AppendUID(const TCalendarData& AData) {
-    // Each form names what the entry stands for, not what it says: a lunar day by its date and
-    // the calendar's display mode, an anniversary by its identifier and the lunar year. Within
-    // one file no two entries share it; the same calendar made again repeats it.
+    // A UID names what the entry stands for, not what it says: a lunar day by its lunar date
+    // and the calendar's display mode, an anniversary by its identifier and the lunar year.
+    // Within one file no two entries share one; the same calendar made again repeats them.
     const TLunarDateRec& lunar = AData.Lunar();
     switch (AData.Origin()) {
     case ceoLunarDay:
