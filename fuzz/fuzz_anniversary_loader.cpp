@@ -81,13 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         return 0;
     }
 
-    // Known fault, reported and pending a fix in the loader: a section header without its
-    // closing bracket loads as an anniversary whose ID spans lines, and such an ID cannot be
-    // written back. AnniversaryLoaderInput.ADamagedSectionHeaderNeverBecomesAnID holds the
-    // reproducer; drop this guard when the loader refuses such names.
-    for (const auto& record : Records(loaded))
-        if (record.ID.find_first_of("\r\n") != std::string::npos)
-            return 0;
     TSpecifiedDataFileToIni store(copy.string());
     for (int i = 0; i < loaded.Count(); ++i)
         store.Append(*loaded.Get(i));

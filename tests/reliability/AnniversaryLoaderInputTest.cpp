@@ -22,10 +22,6 @@ std::string Show(const TSpecifiedDataList& AList) {
 }
 
 TEST(AnniversaryLoaderInput, ADamagedSectionHeaderNeverBecomesAnID) {
-    GTEST_SKIP() << "known fault in the anniversary loader, reported: a section header without "
-                    "its closing bracket ('[Month = 3' followed by a line 'Day]') loads as an "
-                    "anniversary whose ID holds a line break, and writing it back changes the "
-                    "file's meaning";
     TTempDir dir;
     WriteBytes(dir / "SpecifiedData.dat", "[a1]\n[Month = 3\nDay=\n padMonth=2\nDde[A1]\n");
     TSpecifiedDataList loaded;

@@ -161,9 +161,6 @@ TEST_F(WindowBadInput, DateFieldsAnswerWithTheConvertersMessage) {
 }
 
 TEST_F(WindowBadInput, OversizedNumbersAreRefusedNotTakenModulo65536) {
-    GTEST_SKIP() << "known fault in the window logic, reported: a field's number is cut to its "
-                    "low 16 bits, so 67417 in a year field converts (and makes calendars) as "
-                    "1881, and 65540 in a month field as month 4";
     for (const TMainControl field : DateFields) {
         for (const std::string value : {"67417", "-63655", "65540", "4294967297"}) {
             const std::string what =
@@ -260,9 +257,6 @@ TEST_F(WindowBadDialogInput, EmptyFieldsAndANonNumericMonthAreRefused) {
 }
 
 TEST_F(WindowBadDialogInput, OutOfRangeOversizedAndNonNumericDaysAreRefused) {
-    GTEST_SKIP() << "known gap in the anniversary dialog, reported: it stores month 13, day 0, "
-                    "day 31 to 98 as typed, takes a non-numeric day as the last day, and cuts "
-                    "65537 to 1, where roruv anniversary refuses all of them with a message";
     const std::vector<TDialogInput> cases = {
         {"13", "5", "text"}, {"0", "5", "text"},  {"65537", "5", "text"}, {"5", "0", "text"},
         {"5", "31", "text"}, {"5", "98", "text"}, {"5", "abc", "text"},   {"5", "65536", "text"},
