@@ -153,8 +153,16 @@ TLunarDaysDisplayType TMainFormLogic::SelectedDisplayType() const {
 }
 
 const std::vector<TFileFilter>& TMainFormLogic::CalendarFileFilters() {
-    static const std::vector<TFileFilter> Filters{{"iCalendar(iPhone ical)", "*.ics"}};
+    // The phone form comes first and stays the default; the second entry asks for the standard
+    // form that web and desktop calendars read.
+    static const std::vector<TFileFilter> Filters{
+        {"iCalendar(iPhone ical)", "*.ics"},
+        {"iCalendar UTF-8 표준 (Google, Outlook, Thunderbird)", "*.ics"}};
     return Filters;
+}
+
+TCalendarFileForm TMainFormLogic::CalendarFileFormOf(const TSaveChoice& AChoice) {
+    return AChoice.FilterIndex == 1 ? cffStandard : cffPhone;
 }
 
 void TMainFormLogic::MakeCalendarFile(
@@ -187,11 +195,11 @@ void TMainFormLogic::MakeCalendarFile(
 }
 
 void TMainFormLogic::btnMakeLunarCalendarClick() {
-    MakeCalendarFile("lunarcalendar_{0}-{1}.ics",
-                     [this](std::uint16_t AStart, std::uint16_t AEnd, const TSaveChoice& AChoice) {
-                         return FMakeCalendarCtrl->MakeLunarCalendar(
-                             AStart, AEnd, SelectedDisplayType(), AChoice.Path);
-                     });
+    MakeCalendarFile("lunarcalendar_{0}-{1}.ics", [this](std::uint16_t AStart, std::uint16_t AEnd,
+                                                         const TSaveChoice& AChoice) {
+        return FMakeCalendarCtrl->MakeLunarCalendar(AStart, AEnd, SelectedDisplayType(),
+                                                    AChoice.Path, CalendarFileFormOf(AChoice));
+    });
 }
 
 void TMainFormLogic::btnMakeSpecifiedCalendarClick() {
@@ -199,7 +207,8 @@ void TMainFormLogic::btnMakeSpecifiedCalendarClick() {
                      [this](std::uint16_t AStart, std::uint16_t AEnd, const TSaveChoice& AChoice) {
                          return FMakeCalendarCtrl->MakeSpecifiedCalendar(
                              AStart, AEnd, FView.Checked(TMainControl::chkSpecifiedDispDate),
-                             FSpecifiedDataCtrl->DataList(), AChoice.Path);
+                             FSpecifiedDataCtrl->DataList(), AChoice.Path,
+                             CalendarFileFormOf(AChoice));
                      });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/CalendarCommons.h"
+#include "generation/MakeCalendarController.h"
 #include "ui/MainFormView.h"
 
 #include <chrono>
@@ -64,6 +65,8 @@ public:
     // The save dialog's filter list for calendar files; the chosen index comes back with the
     // path.
     static const std::vector<TFileFilter>& CalendarFileFilters();
+    // The calendar file form that the chosen filter stands for.
+    static TCalendarFileForm CalendarFileFormOf(const TSaveChoice& AChoice);
     // "%.2d월 %s일": the caption of an anniversary's list item.
     static std::string SpecifiedCaption(const TSpecifiedData& ARecord);
 

@@ -325,9 +325,12 @@ TEST_F(MainFormLogicTest, SaveDialogOffersTheNamedFileInTheProgramFolder) {
     EXPECT_EQ(View.OfferedFileNames, (std::vector<std::string>{"lunarcalendar_2015-2065.ics",
                                                                "specfiedcalendar_2015-2065.ics"}));
     EXPECT_EQ(View.OfferedFolders, (std::vector<std::string>{Temp.Folder(), Temp.Folder()}));
-    ASSERT_EQ(View.OfferedFilters.size(), 1u);
+    // The phone form first, the standard form second, both *.ics.
+    ASSERT_EQ(View.OfferedFilters.size(), 2u);
     EXPECT_EQ(View.OfferedFilters[0].Text, "iCalendar(iPhone ical)");
     EXPECT_EQ(View.OfferedFilters[0].Pattern, "*.ics");
+    EXPECT_EQ(View.OfferedFilters[1].Text, "iCalendar UTF-8 표준 (Google, Outlook, Thunderbird)");
+    EXPECT_EQ(View.OfferedFilters[1].Pattern, "*.ics");
     // The dialog was cancelled: nothing more happens.
     EXPECT_TRUE(View.Notices.empty());
     EXPECT_TRUE(View.Questions.empty());
@@ -344,6 +347,22 @@ TEST_F(MainFormLogicTest, MakingALunarCalendarWritesTheChosenFileAsTyped) {
     EXPECT_TRUE(View.Questions.empty());
     ASSERT_TRUE(std::filesystem::exists(Path));
     EXPECT_GT(std::filesystem::file_size(Path), 0u);
+}
+
+TEST_F(MainFormLogicTest, TheChosenFilterPicksTheFileForm) {
+    Start();
+    SetRange("2017", "2017");
+    const std::string Phone = Temp.File("phone.ics");
+    const std::string Standard = Temp.File("standard.ics");
+    View.SaveChoice = TSaveChoice{Phone, 0};
+    Logic->btnMakeLunarCalendarClick();
+    View.SaveChoice = TSaveChoice{Standard, 1};
+    Logic->btnMakeLunarCalendarClick();
+    EXPECT_EQ(View.Notices, std::vector<std::string>(2, "달력파일 생성을 완료하였습니다."));
+    EXPECT_EQ(ReadFile(Phone).substr(0, 2), "\xFF\xFE"); // UTF-16LE with its byte-order mark
+    const std::string StandardText = ReadFile(Standard);
+    EXPECT_EQ(StandardText.rfind("BEGIN:VCALENDAR\r\n", 0), 0u); // UTF-8, no byte-order mark
+    EXPECT_NE(StandardText.find("X-WR-CALNAME:음력 달력 2017-2017\r\n"), std::string::npos);
 }
 
 TEST_F(MainFormLogicTest, NoToTheReplaceQuestionLeavesTheFileAlone) {
