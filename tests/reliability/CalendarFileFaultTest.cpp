@@ -22,10 +22,32 @@ std::chrono::system_clock::time_point FixedNow() {
     return std::chrono::sys_days{std::chrono::year{2024} / 3 / 1};
 }
 
-enum class TKind { Lunar, Specified };
+// Both calendars in both file forms: the phone form and the standard form.
+enum class TKind { LunarPhone, SpecifiedPhone, LunarStandard, SpecifiedStandard };
+
+constexpr TKind AllKinds[] = {TKind::LunarPhone, TKind::SpecifiedPhone, TKind::LunarStandard,
+                              TKind::SpecifiedStandard};
 
 const char* Name(TKind AKind) {
-    return AKind == TKind::Lunar ? "lunar" : "anniversary";
+    switch (AKind) {
+    case TKind::LunarPhone:
+        return "lunar";
+    case TKind::SpecifiedPhone:
+        return "anniversary";
+    case TKind::LunarStandard:
+        return "lunar, standard form";
+    case TKind::SpecifiedStandard:
+        return "anniversary, standard form";
+    }
+    return "?";
+}
+
+bool IsLunar(TKind AKind) {
+    return AKind == TKind::LunarPhone || AKind == TKind::LunarStandard;
+}
+
+TCalendarFileForm FormOf(TKind AKind) {
+    return AKind == TKind::LunarPhone || AKind == TKind::SpecifiedPhone ? cffPhone : cffStandard;
 }
 
 class CalendarFileFault : public ::testing::Test {
@@ -36,9 +58,10 @@ protected:
     }
 
     bool Make(TKind AKind, std::uint16_t AFrom, std::uint16_t ATo, const std::string& APath) {
-        if (AKind == TKind::Lunar)
-            return FController.MakeLunarCalendar(AFrom, ATo, lddtKor, APath);
-        return FController.MakeSpecifiedCalendar(AFrom, ATo, true, FAnniversaries, APath);
+        if (IsLunar(AKind))
+            return FController.MakeLunarCalendar(AFrom, ATo, lddtKor, APath, FormOf(AKind));
+        return FController.MakeSpecifiedCalendar(AFrom, ATo, true, FAnniversaries, APath,
+                                                 FormOf(AKind));
     }
 
     // The message of the failure of making a calendar at APath; empty when nothing failed.
@@ -58,8 +81,13 @@ protected:
         ASSERT_TRUE(Make(AKind, 2017, 2018, next)) << Name(AKind);
         const std::string bytes = ReadBytes(next);
         ASSERT_GT(bytes.size(), 4u);
-        EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
-        EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\r\0\n\0", 4));
+        if (FormOf(AKind) == cffPhone) {
+            EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+            EXPECT_EQ(bytes.substr(bytes.size() - 4), std::string("\r\0\n\0", 4));
+        } else {
+            EXPECT_EQ(bytes.rfind("BEGIN:VCALENDAR\r\n", 0), 0u);
+            EXPECT_EQ(bytes.substr(bytes.size() - 15), "END:VCALENDAR\r\n");
+        }
         std::filesystem::remove(next);
     }
 
@@ -69,7 +97,7 @@ protected:
 };
 
 TEST_F(CalendarFileFault, PathsThatCannotBeWrittenAreRefusedWithTheCreateMessage) {
-    for (const TKind kind : {TKind::Lunar, TKind::Specified}) {
+    for (const TKind kind : AllKinds) {
         for (const TBadPath bad :
              {TBadPath::MissingFolder, TBadPath::ParentIsFile, TBadPath::PathIsFolder}) {
             SCOPED_TRACE(std::string(Name(kind)) + ", " + Name(bad));
@@ -92,7 +120,7 @@ TEST_F(CalendarFileFault, AReadOnlyCalendarFileIsKeptByteForByte) {
     const std::string path = FDir / "calendar.ics";
     WriteBytes(path, OldCalendar);
     MakeReadOnly(path);
-    for (const TKind kind : {TKind::Lunar, TKind::Specified}) {
+    for (const TKind kind : AllKinds) {
         SCOPED_TRACE(Name(kind));
         const std::string message = FailureOf(kind, 2020, 2021, path);
         EXPECT_EQ(message.rfind("Cannot create file \"" + path + "\". ", 0), 0u) << message;
@@ -105,7 +133,7 @@ TEST_F(CalendarFileFault, AReadOnlyCalendarFileIsKeptByteForByte) {
 TEST_F(CalendarFileFault, AFileSizeLimitInTheMiddleOfTheFileKeepsTheOldFile) {
     const std::string path = FDir / "calendar.ics";
     WriteBytes(path, OldCalendar);
-    for (const TKind kind : {TKind::Lunar, TKind::Specified}) {
+    for (const TKind kind : AllKinds) {
         SCOPED_TRACE(Name(kind));
         // 1881 to 2100 is far more than the limit and than the writer's buffer, so the limit is
         // met by a write in the middle of the file.
