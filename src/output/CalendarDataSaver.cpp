@@ -1,6 +1,8 @@
 #include "output/CalendarDataSaver.h"
 
 #include "common/AtomicFile.h"
+#include "common/Exception.h"
+#include "generation/CalendarData.h"
 
 #include <bit>
 #include <cstdint>
@@ -139,4 +141,50 @@ void TCalendarDataSaver::WriteLines(std::string_view ALines) {
 
 void TCalendarDataSaver::WriteBytes(const void* AData, std::size_t ACount) {
     FFileStream->Write(AData, ACount);
+}
+
+void TCalendarDataSaver::AppendDigits(std::string& AOut, unsigned AValue, int AWidth) {
+    char digits[8];
+    for (int i = AWidth - 1; i >= 0; --i, AValue /= 10)
+        digits[i] = static_cast<char>('0' + AValue % 10);
+    AOut.append(digits, AWidth);
+}
+
+TCalendarDataSaver::TEventDays TCalendarDataSaver::EventDaysOf(const TCalendarData& AData) {
+    using namespace std::chrono;
+    const TSolarDateRec& solar = AData.Solar();
+    const year_month_day date{year{solar.Year}, month{solar.Month}, day{solar.Day}};
+    if (!date.ok())
+        throw Exception("Invalid argument to date encode");
+    return {date, year_month_day{sys_days{date} + days{1}}};
+}
+
+void TCalendarDataSaver::AppendDate(std::string& AOut, const std::chrono::year_month_day& ADate) {
+    AppendDigits(AOut, static_cast<unsigned>(static_cast<int>(ADate.year())), 4);
+    AppendDigits(AOut, static_cast<unsigned>(ADate.month()), 2);
+    AppendDigits(AOut, static_cast<unsigned>(ADate.day()), 2);
+}
+
+const std::string& TCalendarDataSaver::FormatTimeStamp(std::chrono::system_clock::time_point ATime,
+                                                       bool AUtc) {
+    const std::time_t second = std::chrono::system_clock::to_time_t(ATime);
+    if (second == FStampSecond && AUtc == FStampUtc && !FStampText.empty())
+        return FStampText;
+    std::tm parts{};
+    if ((AUtc ? ::gmtime_r(&second, &parts) : ::localtime_r(&second, &parts)) == nullptr ||
+        parts.tm_year + 1900 < 0 || parts.tm_year + 1900 > 9999)
+        throw Exception("Invalid argument to date encode");
+    FStampText.clear();
+    AppendDigits(FStampText, static_cast<unsigned>(parts.tm_year + 1900), 4);
+    AppendDigits(FStampText, static_cast<unsigned>(parts.tm_mon + 1), 2);
+    AppendDigits(FStampText, static_cast<unsigned>(parts.tm_mday), 2);
+    FStampText.push_back('T');
+    AppendDigits(FStampText, static_cast<unsigned>(parts.tm_hour), 2);
+    AppendDigits(FStampText, static_cast<unsigned>(parts.tm_min), 2);
+    AppendDigits(FStampText, static_cast<unsigned>(parts.tm_sec), 2);
+    if (AUtc)
+        FStampText.push_back('Z');
+    FStampSecond = second;
+    FStampUtc = AUtc;
+    return FStampText;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,11 +41,29 @@ protected:
     // Appends bytes as they are.
     void WriteBytes(const void* AData, std::size_t ACount);
 
+    // The day an entry's all-day event falls on and the day after it (its DTSTART and DTEND).
+    // Raises "Invalid argument to date encode" for a solar date that is not a real date.
+    struct TEventDays {
+        std::chrono::year_month_day Start;
+        std::chrono::year_month_day End;
+    };
+    static TEventDays EventDaysOf(const TCalendarData& AData);
+    // Appends AValue in AWidth decimal digits with leading zeros (AWidth at most 8).
+    static void AppendDigits(std::string& AOut, unsigned AValue, int AWidth);
+    // Appends "YYYYMMDD".
+    static void AppendDate(std::string& AOut, const std::chrono::year_month_day& ADate);
+    // "YYYYMMDD'T'HHNNSS" of a time as local wall-clock time, or with AUtc as UTC followed by
+    // Z. Entries made within one second share the text, so it is formatted once per second.
+    const std::string& FormatTimeStamp(std::chrono::system_clock::time_point ATime, bool AUtc);
+
     std::string FFilePath;
     std::unique_ptr<TAtomicFile> FFileStream;
 
 private:
     std::string FEncoded; // reused by WriteLine, so a line costs no allocation
+    std::time_t FStampSecond = -1;
+    bool FStampUtc = false;
+    std::string FStampText;
 };
 
 // Appends the UTF-16LE code units of UTF-8 text to AOut. A byte sequence that is not UTF-8

@@ -3,7 +3,6 @@
 #include "common/Exception.h"
 #include "generation/CalendarData.h"
 
-#include <chrono>
 #include <iostream>
 
 namespace {
@@ -24,20 +23,6 @@ const char* const HeaderLines[] = {
     "END:STANDARD",
     "END:VTIMEZONE",
 };
-
-void AppendDigits(std::string& AOut, unsigned AValue, int AWidth) {
-    char digits[8];
-    for (int i = AWidth - 1; i >= 0; --i, AValue /= 10)
-        digits[i] = static_cast<char>('0' + AValue % 10);
-    AOut.append(digits, AWidth);
-}
-
-// "YYYYMMDD".
-void AppendDate(std::string& AOut, const std::chrono::year_month_day& ADate) {
-    AppendDigits(AOut, static_cast<unsigned>(static_cast<int>(ADate.year())), 4);
-    AppendDigits(AOut, static_cast<unsigned>(ADate.month()), 2);
-    AppendDigits(AOut, static_cast<unsigned>(ADate.day()), 2);
-}
 
 } // namespace
 
@@ -75,19 +60,14 @@ void TCalendarSaverToICS::EndSave() {
 }
 
 void TCalendarSaverToICS::AddData(const TCalendarData& AData) {
-    using namespace std::chrono;
-    const TSolarDateRec& solar = AData.Solar();
-    const year_month_day date{year{solar.Year}, month{solar.Month}, day{solar.Day}};
-    if (!date.ok())
-        throw Exception("Invalid argument to date encode");
-    const year_month_day nextDay{sys_days{date} + days{1}};
-    const std::string& created = FormatCreated(AData);
+    const TEventDays eventDays = EventDaysOf(AData);
+    const std::string& created = FormatTimeStamp(AData.Created(), false);
 
     // The twelve lines go out together: the summary holds no line break once escaped.
     FLine.assign("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:");
-    AppendDate(FLine, date);
+    AppendDate(FLine, eventDays.Start);
     FLine.append("\r\nDTEND;VALUE=DATE:");
-    AppendDate(FLine, nextDay);
+    AppendDate(FLine, eventDays.End);
     FLine.append("\r\nCREATED:").append(created);
     FLine.append("\r\nDESCRIPTION:");
     FLine.append("\r\nLAST-MODIFIED:").append(created);
@@ -103,23 +83,4 @@ void TCalendarSaverToICS::AddData(const TCalendarData& AData) {
     FLine.append("\r\nTRANSP:TRANSPARENT");
     FLine.append("\r\nEND:VEVENT\r\n");
     WriteLines(FLine);
-}
-
-const std::string& TCalendarSaverToICS::FormatCreated(const TCalendarData& AData) {
-    const std::time_t second = std::chrono::system_clock::to_time_t(AData.Created());
-    if (second == FCreatedSecond && !FCreatedText.empty())
-        return FCreatedText;
-    std::tm local{};
-    if (::localtime_r(&second, &local) == nullptr)
-        throw Exception("Invalid argument to date encode");
-    FCreatedText.clear();
-    AppendDigits(FCreatedText, static_cast<unsigned>(local.tm_year + 1900), 4);
-    AppendDigits(FCreatedText, static_cast<unsigned>(local.tm_mon + 1), 2);
-    AppendDigits(FCreatedText, static_cast<unsigned>(local.tm_mday), 2);
-    FCreatedText.push_back('T');
-    AppendDigits(FCreatedText, static_cast<unsigned>(local.tm_hour), 2);
-    AppendDigits(FCreatedText, static_cast<unsigned>(local.tm_min), 2);
-    AppendDigits(FCreatedText, static_cast<unsigned>(local.tm_sec), 2);
-    FCreatedSecond = second;
-    return FCreatedText;
 }

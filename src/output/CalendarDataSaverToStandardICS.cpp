@@ -3,7 +3,6 @@
 #include "common/Exception.h"
 #include "generation/CalendarData.h"
 
-#include <chrono>
 #include <utility>
 
 namespace {
@@ -16,20 +15,6 @@ const char* const HeaderLines[] = {
 
 constexpr std::size_t FoldWidth = 75;
 constexpr std::string_view Replacement = "\xEF\xBF\xBD"; // U+FFFD
-
-void AppendDigits(std::string& AOut, unsigned AValue, int AWidth) {
-    char digits[8];
-    for (int i = AWidth - 1; i >= 0; --i, AValue /= 10)
-        digits[i] = static_cast<char>('0' + AValue % 10);
-    AOut.append(digits, AWidth);
-}
-
-// "YYYYMMDD".
-void AppendDate(std::string& AOut, const std::chrono::year_month_day& ADate) {
-    AppendDigits(AOut, static_cast<unsigned>(static_cast<int>(ADate.year())), 4);
-    AppendDigits(AOut, static_cast<unsigned>(ADate.month()), 2);
-    AppendDigits(AOut, static_cast<unsigned>(ADate.day()), 2);
-}
 
 // The length of the well-formed UTF-8 character at the start of AText, or 0 when its first
 // byte starts none (a stray continuation byte, an overlong form, a surrogate, a value past
@@ -175,13 +160,8 @@ void TCalendarSaverToStandardICS::EndSave() {
 }
 
 void TCalendarSaverToStandardICS::AddData(const TCalendarData& AData) {
-    using namespace std::chrono;
-    const TSolarDateRec& solar = AData.Solar();
-    const year_month_day date{year{solar.Year}, month{solar.Month}, day{solar.Day}};
-    if (!date.ok())
-        throw Exception("Invalid argument to date encode");
-    const year_month_day nextDay{sys_days{date} + days{1}};
-    const std::string& created = FormatCreated(AData);
+    const TEventDays eventDays = EventDaysOf(AData);
+    const std::string& created = FormatTimeStamp(AData.Created(), true);
     ++FEntryCount;
 
     // The lines of the event go out together. Only the UID and the summary can be long; the
@@ -192,9 +172,9 @@ void TCalendarSaverToStandardICS::AddData(const TCalendarData& AData) {
     AppendFoldedLine(FLine, FValue);
     FLine.append("DTSTAMP:").append(created);
     FLine.append("\r\nDTSTART;VALUE=DATE:");
-    AppendDate(FLine, date);
+    AppendDate(FLine, eventDays.Start);
     FLine.append("\r\nDTEND;VALUE=DATE:");
-    AppendDate(FLine, nextDay);
+    AppendDate(FLine, eventDays.End);
     FLine.append("\r\nCREATED:").append(created);
     FLine.append("\r\nLAST-MODIFIED:").append(created);
     FLine.append("\r\nSEQUENCE:0");
@@ -243,26 +223,4 @@ void TCalendarSaverToStandardICS::AppendUID(const TCalendarData& AData) {
     }
     FValue.push_back('@');
     FValue.append(StandardUIDDomain);
-}
-
-const std::string& TCalendarSaverToStandardICS::FormatCreated(const TCalendarData& AData) {
-    using namespace std::chrono;
-    const auto second = floor<seconds>(AData.Created());
-    const std::time_t count = second.time_since_epoch().count();
-    if (count == FCreatedSecond && !FCreatedText.empty())
-        return FCreatedText;
-    const auto day = floor<days>(second);
-    const year_month_day date{day};
-    const hh_mm_ss time{second - day};
-    if (!date.ok() || static_cast<int>(date.year()) < 0 || static_cast<int>(date.year()) > 9999)
-        throw Exception("Invalid argument to date encode");
-    FCreatedText.clear();
-    AppendDate(FCreatedText, date);
-    FCreatedText.push_back('T');
-    AppendDigits(FCreatedText, static_cast<unsigned>(time.hours().count()), 2);
-    AppendDigits(FCreatedText, static_cast<unsigned>(time.minutes().count()), 2);
-    AppendDigits(FCreatedText, static_cast<unsigned>(time.seconds().count()), 2);
-    FCreatedText.push_back('Z');
-    FCreatedSecond = count;
-    return FCreatedText;
 }

@@ -3,7 +3,6 @@
 #include "output/CalendarDataSaver.h"
 
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -27,16 +26,12 @@ protected:
 
 private:
     void AppendUID(const TCalendarData& AData);
-    // "YYYYMMDD'T'HHNNSS'Z'" of the entry's creation time in UTC; formatted once per second.
-    const std::string& FormatCreated(const TCalendarData& AData);
 
     std::string FCalendarName;
     std::string FLine;  // the lines of one event, built before they are written together
     std::string FText;  // a text value once escaped
     std::string FValue; // an unfolded line
     std::uint32_t FEntryCount = 0;
-    std::time_t FCreatedSecond = -1;
-    std::string FCreatedText;
 };
 
 // The domain-like part after the @ of every UID the writer makes.
