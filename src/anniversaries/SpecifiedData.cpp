@@ -8,7 +8,6 @@
 namespace {
 
 constexpr std::string_view IDAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
-constexpr std::uint16_t LastDayOfMonth = 99;
 // A generator that keeps answering with used identifiers is broken; stop rather than spin.
 constexpr int MaxIDDraws = 1000;
 
@@ -46,7 +45,7 @@ std::string TSpecifiedData::Key() const {
 
 std::string TSpecifiedData::DayStr() const {
     if (FDay == LastDayOfMonth)
-        return "말";
+        return std::string(LastDayText);
     return fmt::format("{0:02}", FDay);
 }
 
@@ -155,4 +154,20 @@ TSpecifiedData* TSpecifiedDataList::Get(int AIndex) const {
     if (AIndex < 0 || AIndex >= Count())
         return nullptr;
     return FList[static_cast<std::size_t>(AIndex)].Data.get();
+}
+
+bool IsAnniversaryMonth(std::int64_t AMonth) {
+    return AMonth >= 1 && AMonth <= 12;
+}
+
+bool IsAnniversaryDay(std::int64_t ADay) {
+    return (ADay >= 1 && ADay <= 30) || ADay == LastDayOfMonth;
+}
+
+std::string InvalidMonthMessage(std::string_view AText) {
+    return fmt::format("음력 월은 1에서 12 사이여야 합니다: '{0}'", AText);
+}
+
+std::string InvalidDayMessage(std::string_view AText) {
+    return fmt::format("음력 일은 1에서 30 사이, 또는 말일(99, 말)이어야 합니다: '{0}'", AText);
 }

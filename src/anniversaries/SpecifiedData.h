@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // An index that a caller must never pass: "List index out of bounds (%d)".
@@ -42,6 +43,17 @@ private:
     std::uint16_t FDay = 0;
     std::string FSummary;
 };
+
+// The day value that stands for the last day of a month, and the word the user types for it.
+inline constexpr std::uint16_t LastDayOfMonth = 99;
+inline constexpr std::string_view LastDayText = "말";
+
+// The dates an anniversary can fall on every year: months 1 to 12, days 1 to 30 and the last
+// day. The messages name the text the user gave.
+bool IsAnniversaryMonth(std::int64_t AMonth);
+bool IsAnniversaryDay(std::int64_t ADay);
+std::string InvalidMonthMessage(std::string_view AText);
+std::string InvalidDayMessage(std::string_view AText);
 
 // A list of references to records that someone else owns; clearing it frees nothing.
 class TSpecifiedDatas {

@@ -14,10 +14,6 @@
 namespace {
 
 // The day text that stands for the last day of the month, as the dialog shows it.
-const std::string_view LastDayText = "말";
-constexpr std::uint16_t LastDay = 99;
-constexpr std::uint16_t MaxDay = 30;
-constexpr std::uint16_t MaxMonth = 12;
 
 // A word of the command line as a message shows it: a long one is cut short, at a character
 // boundary, so that a mistaken paste does not flood the terminal.
@@ -43,21 +39,20 @@ std::uint16_t ParseMonth(const std::string& AText) {
     const auto month = ParseWord(AText);
     if (!month)
         throw TUsageError(fmt::format("MONTH must be a number: '{0}'", Shown(AText)));
-    if (*month < 1 || *month > MaxMonth)
-        throw Exception(fmt::format("음력 월은 1에서 12 사이여야 합니다: '{0}'", Shown(AText)));
+    if (!IsAnniversaryMonth(*month))
+        throw Exception(InvalidMonthMessage(Shown(AText)));
     return *month;
 }
 
 std::uint16_t ParseDay(const std::string& AText) {
     if (AText == LastDayText)
-        return LastDay;
+        return LastDayOfMonth;
     const auto day = ParseWord(AText);
     if (!day)
         throw TUsageError(
             fmt::format("DAY must be a number, 99 or {0}: '{1}'", LastDayText, Shown(AText)));
-    if (*day != LastDay && (*day < 1 || *day > MaxDay))
-        throw Exception(fmt::format(
-            "음력 일은 1에서 30 사이, 또는 말일(99, 말)이어야 합니다: '{0}'", Shown(AText)));
+    if (!IsAnniversaryDay(*day))
+        throw Exception(InvalidDayMessage(Shown(AText)));
     return *day;
 }
 

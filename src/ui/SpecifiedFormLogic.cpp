@@ -11,8 +11,6 @@
 namespace {
 
 // The day value that stands for the last day of a month, and how the day field shows it.
-constexpr std::uint16_t LastDay = 99;
-const std::string LastDayText = "말";
 
 bool IsBlankOrControl(char AChar) {
     return static_cast<unsigned char>(AChar) <= ' ';
@@ -36,7 +34,7 @@ void TSpecifiedFormLogic::FormShow() {
     }
     FView.SetText(TSpecifiedControl::edtLunarMonth, fmt::format("{0:02}", FData->Month()));
     FView.SetText(TSpecifiedControl::edtLunarDay, FData->DayStr());
-    if (FData->Day() == LastDay) {
+    if (FData->Day() == LastDayOfMonth) {
         FView.SetChecked(TSpecifiedControl::chkLunarLastDay, true);
         chkLunarLastDayClick();
     } else {
@@ -65,17 +63,16 @@ void TSpecifiedFormLogic::btnSaveClick() {
     // converter would refuse later is refused here, where the user can still correct it.
     const std::string MonthText = FView.Text(TSpecifiedControl::edtLunarMonth);
     const std::optional<std::int32_t> MonthValue = ReadInteger(MonthText);
-    if (!MonthValue || *MonthValue < 1 || *MonthValue > 12) {
-        FView.ShowNotice(fmt::format("음력 월은 1에서 12 사이여야 합니다: '{0}'", MonthText));
+    if (!MonthValue || !IsAnniversaryMonth(*MonthValue)) {
+        FView.ShowNotice(InvalidMonthMessage(MonthText));
         FView.SetFocusTo(TSpecifiedControl::edtLunarMonth);
         return;
     }
     const std::string DayText = FView.Text(TSpecifiedControl::edtLunarDay);
     const std::optional<std::int32_t> DayValue =
-        DayText == LastDayText ? std::optional<std::int32_t>(LastDay) : ReadInteger(DayText);
-    if (!DayValue || !((*DayValue >= 1 && *DayValue <= 30) || *DayValue == LastDay)) {
-        FView.ShowNotice(
-            fmt::format("음력 일은 1에서 30 사이, 또는 말일(99, 말)이어야 합니다: '{0}'", DayText));
+        DayText == LastDayText ? std::optional<std::int32_t>(LastDayOfMonth) : ReadInteger(DayText);
+    if (!DayValue || !IsAnniversaryDay(*DayValue)) {
+        FView.ShowNotice(InvalidDayMessage(DayText));
         FView.SetFocusTo(TSpecifiedControl::edtLunarDay);
         return;
     }
@@ -102,7 +99,7 @@ void TSpecifiedFormLogic::btnCancelClick() {
     }
     const bool Unchanged =
         ReadIntegerOr(FView.Text(TSpecifiedControl::edtLunarMonth), 0) == FData->Month() &&
-        ReadIntegerOr(FView.Text(TSpecifiedControl::edtLunarDay), LastDay) == FData->Day() &&
+        ReadIntegerOr(FView.Text(TSpecifiedControl::edtLunarDay), LastDayOfMonth) == FData->Day() &&
         FView.Text(TSpecifiedControl::edtSummary) == FData->Summary();
     if (!Unchanged &&
         FView.AskQuestion("변경된 내용이 있습니다.\r\n그래도 취소하시겠습니까?") == TAnswer::No)
@@ -123,7 +120,8 @@ void TSpecifiedFormLogic::btnDeleteClick() {
 void TSpecifiedFormLogic::chkLunarLastDayClick() {
     const bool LastDayChecked = FView.Checked(TSpecifiedControl::chkLunarLastDay);
     FView.SetEnabled(TSpecifiedControl::edtLunarDay, !LastDayChecked);
-    FView.SetText(TSpecifiedControl::edtLunarDay, LastDayChecked ? LastDayText : std::string());
+    FView.SetText(TSpecifiedControl::edtLunarDay,
+                  LastDayChecked ? std::string(LastDayText) : std::string());
 }
 
 void TSpecifiedFormLogic::edtLunarDayExit() {
