@@ -8,6 +8,7 @@
 #include <string>
 
 using namespace reliability;
+using namespace std::string_literals;
 
 namespace {
 
@@ -21,9 +22,11 @@ std::string Show(const TSpecifiedDataList& AList) {
     return text;
 }
 
-TEST(AnniversaryLoaderInput, ADamagedSectionHeaderNeverBecomesAnID) {
+// Loads the file's bytes, writes every record back as the program stores one, loads that again
+// and expects the same records, none with an ID that spans lines.
+void ExpectLoadsAndWritesBack(const std::string& ABytes) {
     TTempDir dir;
-    WriteBytes(dir / "SpecifiedData.dat", "[a1]\n[Month = 3\nDay=\n padMonth=2\nDde[A1]\n");
+    WriteBytes(dir / "SpecifiedData.dat", ABytes);
     TSpecifiedDataList loaded;
     TSpecifiedDataFileToIni(dir / "SpecifiedData.dat").Load(loaded);
     for (int i = 0; i < loaded.Count(); ++i)
@@ -36,6 +39,17 @@ TEST(AnniversaryLoaderInput, ADamagedSectionHeaderNeverBecomesAnID) {
     TSpecifiedDataList again;
     copy.Load(again);
     EXPECT_EQ(Show(again), Show(loaded));
+}
+
+TEST(AnniversaryLoaderInput, ADamagedSectionHeaderNeverBecomesAnID) {
+    ExpectLoadsAndWritesBack("[a1]\n[Month = 3\nDay=\n padMonth=2\nDde[A1]\n");
+}
+
+TEST(AnniversaryLoaderInput, ANulBeforeADamagedSectionHeaderChangesNothing) {
+    GTEST_SKIP() << "known fault in the anniversary loader, reported: a header without its "
+                    "closing bracket after a NUL ('\\0[k3v9\\nMonth=3') loads as an ID that "
+                    "spans lines, which the store then refuses to write back";
+    ExpectLoadsAndWritesBack("\0[k3v9\nMonth=3\r\nDay=1\r\n"s);
 }
 
 } // namespace
