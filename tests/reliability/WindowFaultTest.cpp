@@ -180,6 +180,34 @@ TEST_F(WindowFault, AnAnniversaryFileInAMissingFolderRefusesEveryAddition) {
     EXPECT_EQ(Entries(FDir.Path()), std::set<std::string>{"SpecifiedData.dat"});
 }
 
+TEST(WindowStartFault, AnAnniversaryFileThatCannotBeReadIsReportedAndTheWindowStillWorks) {
+    GTEST_SKIP() << "known fault, reported: when SpecifiedData.dat cannot be read (a folder at "
+                    "its path, a read error), the anniversary controller's load raises out of "
+                    "the window's creation, and the program ends at start without a message";
+    TTempDir dir;
+    const std::string path = dir / "SpecifiedData.dat";
+    std::filesystem::create_directory(path);
+    TFakeMainView view;
+    std::unique_ptr<TMainFormLogic> logic;
+    ASSERT_NO_THROW(logic = std::make_unique<TMainFormLogic>(view, path, FixedToday));
+    view.Guarded([&] { logic->FormShow(); });
+    ASSERT_FALSE(view.Notices.empty());
+    EXPECT_NE(view.Notices.front().find(path), std::string::npos) << view.Notices.front();
+
+    // Conversions go on; an anniversary is refused with a message and the folder stays.
+    view.Notices.clear();
+    view.Guarded([&] { logic->btnSolarToLunarClick(); });
+    ASSERT_EQ(view.Notices.size(), 1u);
+    EXPECT_NE(view.Notices.front().find("\r\n\r\n"), std::string::npos) << view.Notices.front();
+    view.Notices.clear();
+    view.DialogInput = {"5", "99", "new anniversary"};
+    view.Guarded([&] { logic->btnAddSpecifiedClick(); });
+    EXPECT_EQ(view.Notices.size(), 1u);
+    EXPECT_TRUE(view.Items.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_TRUE(std::filesystem::is_empty(path));
+}
+
 } // namespace
 
 #endif
