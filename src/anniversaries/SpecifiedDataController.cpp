@@ -9,15 +9,28 @@ bool HasLineBreak(const std::string& AText) {
     return AText.find_first_of("\r\n") != std::string::npos;
 }
 
-TSpecifiedDateController::TSpecifiedDateController(const std::string& AFilePath)
-    : TSpecifiedDateController(std::make_unique<TSpecifiedDataFileToIni>(
-          AFilePath.empty() ? GetEnvironment().SpecifiedFileName() : AFilePath)) {}
+TSpecifiedDateController::TSpecifiedDateController(const std::string& AFilePath,
+                                                   TLoadFailure AOnLoadFailure)
+    : TSpecifiedDateController(
+          std::make_unique<TSpecifiedDataFileToIni>(
+              AFilePath.empty() ? GetEnvironment().SpecifiedFileName() : AFilePath),
+          GenerateID, AOnLoadFailure) {}
 
 TSpecifiedDateController::TSpecifiedDateController(std::unique_ptr<TSpecifiedDataFile> ADataFile,
-                                                   TIDGenerator AGenerateID)
+                                                   TIDGenerator AGenerateID,
+                                                   TLoadFailure AOnLoadFailure)
     : FDataList(std::make_unique<TSpecifiedDataList>(std::move(AGenerateID))),
       FDataFile(std::move(ADataFile)) {
-    FDataFile->Load(*FDataList);
+    try {
+        FDataFile->Load(*FDataList);
+    } catch (const Exception& e) {
+        if (AOnLoadFailure == TLoadFailure::Raise)
+            throw;
+        // Start empty rather than with part of a file that could not be read.
+        while (FDataList->Count() > 0)
+            FDataList->DeleteData(0);
+        FLoadError = e.what();
+    }
 }
 
 TSpecifiedDateController::~TSpecifiedDateController() = default;

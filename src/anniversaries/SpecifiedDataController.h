@@ -18,12 +18,19 @@ public:
 // error goes on to the caller.
 class TSpecifiedDateController {
 public:
+    // What a file that cannot be read does to the controller's creation: raise its error, or
+    // keep it in LoadError and start with no anniversaries. The file itself is never written
+    // over while it cannot be read: every change is then refused with the store's error.
+    enum class TLoadFailure { Raise, Keep };
+
     // AFilePath names the anniversary file; empty for "SpecifiedData.dat" in the executable's
     // folder. A relative path is taken in the executable's folder. Loads every anniversary.
-    explicit TSpecifiedDateController(const std::string& AFilePath = {});
+    explicit TSpecifiedDateController(const std::string& AFilePath = {},
+                                      TLoadFailure AOnLoadFailure = TLoadFailure::Raise);
     // Uses the given store (tests put in their own) and list identifier source.
     TSpecifiedDateController(std::unique_ptr<TSpecifiedDataFile> ADataFile,
-                             TIDGenerator AGenerateID = GenerateID);
+                             TIDGenerator AGenerateID = GenerateID,
+                             TLoadFailure AOnLoadFailure = TLoadFailure::Raise);
     ~TSpecifiedDateController();
     TSpecifiedDateController(const TSpecifiedDateController&) = delete;
     TSpecifiedDateController& operator=(const TSpecifiedDateController&) = delete;
@@ -51,12 +58,15 @@ public:
     // The list itself, still owned by the controller.
     TSpecifiedDataList& DataList() const { return *FDataList; }
     const TSpecifiedDataFile& DataFile() const { return *FDataFile; }
+    // The message of a load that failed and was kept; empty after a good load.
+    const std::string& LoadError() const { return FLoadError; }
 
 private:
     // Declared in this order so that the store goes first and the list, with every record,
     // after it.
     std::unique_ptr<TSpecifiedDataList> FDataList;
     std::unique_ptr<TSpecifiedDataFile> FDataFile;
+    std::string FLoadError;
 };
 
 // True when the text holds a CR or an LF.

@@ -65,7 +65,14 @@ bool IsBlank(char AChar) {
 // the file (and a write would then drop it): NULs are left out. A section header without its
 // closing bracket is not a header, but the reader would take the lines after it into the
 // header's name: such a line becomes a comment, which keeps it in the file and out of the names.
-std::string PrepareIniText(std::string_view AText) {
+std::string PrepareIniText(std::string_view ARawText) {
+    std::string text;
+    text.reserve(ARawText.size());
+    for (char c : ARawText)
+        if (c != '\0')
+            text += c;
+    // The lines are judged as the reader sees them: without their NULs.
+    const std::string_view AText = text;
     std::string result;
     result.reserve(AText.size() + 1);
     std::size_t start = 0;
@@ -78,9 +85,7 @@ std::string PrepareIniText(std::string_view AText) {
         if (first != std::string_view::npos && line[first] == '[' &&
             line.find(']', first) == std::string_view::npos)
             result += ';';
-        for (char c : line)
-            if (c != '\0')
-                result += c;
+        result += line;
         while (end < AText.size() && (AText[end] == '\r' || AText[end] == '\n'))
             result += AText[end++];
         start = end;

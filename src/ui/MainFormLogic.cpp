@@ -52,7 +52,10 @@ TMainFormLogic::TMainFormLogic(IMainFormView& AView, const std::string& ASpecifi
                                TToday AToday)
     : FView(AView), FToday(std::move(AToday)),
       FMakeCalendarCtrl(std::make_unique<TMakeCalendarController>()),
-      FSpecifiedDataCtrl(std::make_unique<TSpecifiedDateController>(ASpecifiedFilePath)) {}
+      // A file that cannot be read must not end the program at start: the window opens with
+      // no anniversaries, says why, and the file is left as it is.
+      FSpecifiedDataCtrl(std::make_unique<TSpecifiedDateController>(
+          ASpecifiedFilePath, TSpecifiedDateController::TLoadFailure::Keep)) {}
 
 TMainFormLogic::~TMainFormLogic() {
     FMakeCalendarCtrl.reset();
@@ -90,6 +93,10 @@ void TMainFormLogic::FormShow() {
     FView.ClearSpecifiedItems();
     LoadSpecifiedList();
 
+    if (!FSpecifiedDataCtrl->LoadError().empty())
+        FView.ShowNotice(fmt::format(
+            "기념일 파일을 읽을 수 없어 기념일 목록이 비어 있습니다.\r\n(오류내용: {0})",
+            FSpecifiedDataCtrl->LoadError()));
     if (ConversionFailure)
         throw Exception(*ConversionFailure);
 }

@@ -46,9 +46,6 @@ TEST(AnniversaryLoaderInput, ADamagedSectionHeaderNeverBecomesAnID) {
 }
 
 TEST(AnniversaryLoaderInput, ANulBeforeADamagedSectionHeaderChangesNothing) {
-    GTEST_SKIP() << "known fault in the anniversary loader, reported: a header without its "
-                    "closing bracket after a NUL ('\\0[k3v9\\nMonth=3') loads as an ID that "
-                    "spans lines, which the store then refuses to write back";
     ExpectLoadsAndWritesBack("\0[k3v9\nMonth=3\r\nDay=1\r\n"s);
 }
 

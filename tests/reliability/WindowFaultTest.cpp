@@ -181,9 +181,6 @@ TEST_F(WindowFault, AnAnniversaryFileInAMissingFolderRefusesEveryAddition) {
 }
 
 TEST(WindowStartFault, AnAnniversaryFileThatCannotBeReadIsReportedAndTheWindowStillWorks) {
-    GTEST_SKIP() << "known fault, reported: when SpecifiedData.dat cannot be read (a folder at "
-                    "its path, a read error), the anniversary controller's load raises out of "
-                    "the window's creation, and the program ends at start without a message";
     TTempDir dir;
     const std::string path = dir / "SpecifiedData.dat";
     std::filesystem::create_directory(path);
