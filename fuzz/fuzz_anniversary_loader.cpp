@@ -81,13 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         return 0;
     }
 
-    // Known fault, reported and pending a fix in the loader: a header without its closing
-    // bracket after a NUL still loads as an ID that spans lines, which the store then refuses
-    // to write back. AnniversaryLoaderInput.ANulBeforeADamagedSectionHeaderChangesNothing holds
-    // the reproducer; drop this guard once the loader never gives such an ID.
-    for (int i = 0; i < loaded.Count(); ++i)
-        if (loaded.Get(i)->ID().find_first_of("\r\n") != std::string::npos)
-            return 0;
     TSpecifiedDataFileToIni store(copy.string());
     for (int i = 0; i < loaded.Count(); ++i)
         store.Append(*loaded.Get(i));
