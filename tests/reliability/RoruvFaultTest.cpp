@@ -49,7 +49,8 @@ TEST_F(RoruvFault, CalendarCommandsReportAFileThatCannotBeWritten) {
     MakeReadOnly(path);
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"lunar-ics", "2020", "2021"},
-          std::vector<std::string>{"anniversary-ics", "2020", "2021"}}) {
+          std::vector<std::string>{"anniversary-ics", "2020", "2021"},
+          std::vector<std::string>{"lunar-ics", "2020", "2021", "--standard"}}) {
         auto args = command;
         args.insert(args.end(), {"-o", path, "--force", "--data", FData});
         const TRun run = Roruv(args);
