@@ -64,10 +64,11 @@ TAtomicFile::TAtomicFile(std::string APath) : FPath(std::move(APath)) {
         throw EFCreateError(CreateMessage(FPath, Reason(err)), FPath, Reason(err));
     }
     FTempPath = name.data();
-    // mkstemp makes the file private; give it the mode an ordinary new file gets.
+    // mkstemp makes the file private; give it the mode of the file it replaces, so that saving
+    // does not change who may read it, or the mode an ordinary new file gets.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(FFd, 0666 & ~mask);
+    ::fchmod(FFd, exists ? st.st_mode & 07777 : 0666 & ~mask);
     FBuffer.reserve(BufferSize);
 }
 
