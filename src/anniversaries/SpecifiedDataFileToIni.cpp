@@ -71,7 +71,11 @@ std::string PrepareIniText(std::string_view ARawText) {
     for (char c : ARawText)
         if (c != '\0')
             text += c;
-    // The lines are judged as the reader sees them: without their NULs.
+    // The lines are judged as the reader sees them: without their NULs, and without the
+    // byte-order marks it skips at the start (a file saved twice with a mark has two).
+    constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+    while (text.starts_with(Utf8Mark))
+        text.erase(0, Utf8Mark.size());
     const std::string_view AText = text;
     std::string result;
     result.reserve(AText.size() + 1);

@@ -49,4 +49,8 @@ TEST(AnniversaryLoaderInput, ANulBeforeADamagedSectionHeaderChangesNothing) {
     ExpectLoadsAndWritesBack("\0[k3v9\nMonth=3\r\nDay=1\r\n"s);
 }
 
+TEST(AnniversaryLoaderInput, ADoubledByteOrderMarkBeforeADamagedHeaderChangesNothing) {
+    ExpectLoadsAndWritesBack("\xEF\xBB\xBF\xEF\xBB\xBF[k3v9\r\nMonth=3\r\n[b1]\nDay=2\n");
+}
+
 } // namespace
