@@ -1,3 +1,4 @@
+#include "RoruvRun.h"
 #include "anniversaries/SpecifiedDataController.h"
 #include "cli/Roruv.h"
 
@@ -14,19 +15,6 @@ namespace {
 const std::string Mother = "어머니 생신";
 const std::string Grandfather = "할아버지 제사";
 const std::string LastDay = "말";
-
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TRun Roruv(std::vector<std::string> AArgs) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int status = RunRoruv(AArgs, in, out, err);
-    return {status, out.str(), err.str()};
-}
 
 class RoruvAnniversary : public ::testing::Test {
 protected:

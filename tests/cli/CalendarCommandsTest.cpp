@@ -1,4 +1,5 @@
 #include "../output/IcsTestFile.h"
+#include "RoruvRun.h"
 
 #include "cli/Roruv.h"
 
@@ -15,19 +16,6 @@ using testing::HasSubstr;
 
 const std::string Done = "달력파일 생성을 완료하였습니다.\n";
 const std::string Exists = " 파일이 이미 존재합니다.";
-
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TRun Roruv(const std::vector<std::string>& AArgs) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int status = RunRoruv(AArgs, in, out, err);
-    return {status, out.str(), err.str()};
-}
 
 std::vector<std::string> Summaries(const std::string& APath) {
     return ValuesOf(ReadLines(APath), "SUMMARY:");

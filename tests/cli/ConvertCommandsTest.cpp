@@ -1,3 +1,4 @@
+#include "RoruvRun.h"
 #include "cli/Roruv.h"
 
 #include <cstdio>
@@ -6,19 +7,6 @@
 #include <string>
 
 namespace {
-
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TRun Roruv(std::vector<std::string> AArgs, const std::string& AInput = "") {
-    std::istringstream in(AInput);
-    std::ostringstream out, err;
-    const int status = RunRoruv(AArgs, in, out, err);
-    return {status, out.str(), err.str()};
-}
 
 TEST(RoruvConvert, SingleDatesPrintTheOtherCalendar) {
     const struct {

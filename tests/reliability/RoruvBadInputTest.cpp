@@ -1,6 +1,7 @@
 // Bad values in every field of roruv's commands: empty, not a number, too large for any field,
 // and out of range. Each is answered with a message on standard error and a failure status,
 // nothing on standard output, and no file is created or changed.
+#include "../cli/RoruvRun.h"
 #include "FaultInjection.h"
 
 #include "cli/Roruv.h"
@@ -14,19 +15,6 @@
 using namespace reliability;
 
 namespace {
-
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TRun Roruv(const std::vector<std::string>& AArgs, const std::string& AInput = "") {
-    std::istringstream in(AInput);
-    std::ostringstream out, err;
-    const int status = RunRoruv(AArgs, in, out, err);
-    return {status, out.str(), err.str()};
-}
 
 std::string RangeYearMessage(int AYear) {
     return fmt::format("'{0}'년도는 지원하지 않습니다.\r\n(지원기간: {1}년 ~ {2}년)", AYear, 1881,

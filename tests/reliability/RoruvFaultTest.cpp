@@ -1,5 +1,6 @@
 // Failing writes through roruv: the calendar commands and the anniversary commands end with the
 // file's message and status 1, and leave the old file byte for byte with no temporary file.
+#include "../cli/RoruvRun.h"
 #include "FaultInjection.h"
 
 #include "cli/Roruv.h"
@@ -15,19 +16,6 @@
 using namespace reliability;
 
 namespace {
-
-struct TRun {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-TRun Roruv(const std::vector<std::string>& AArgs) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int status = RunRoruv(AArgs, in, out, err);
-    return {status, out.str(), err.str()};
-}
 
 const std::string OldCalendar = "BEGIN:VCALENDAR\r\nthe calendar made last year\r\n";
 
