@@ -29,19 +29,7 @@ const system_clock::time_point FixedTime = sys_days{2024y / 3 / 5} + 1h + 2min +
 // Runs every test on a fixed local zone, so that local wall-clock times are known.
 class CalendarSaverToICSTest : public testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ"))
-            FOldTZ = tz;
-        ::setenv("TZ", "KST-9", 1);
-        ::tzset();
-    }
-    void TearDown() override {
-        if (FOldTZ)
-            ::setenv("TZ", FOldTZ->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
+    TFixedTimeZone FZone{"KST-9"};
 
     // Writes entries straight through a writer and returns the file's lines.
     std::vector<std::string>
@@ -72,7 +60,6 @@ protected:
     }
 
     TScratchFolder FFolder;
-    std::optional<std::string> FOldTZ;
 };
 
 TEST_F(CalendarSaverToICSTest, SmallCalendarIsByteForByteTheExpectedFile) {

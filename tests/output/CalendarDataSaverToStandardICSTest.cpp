@@ -99,19 +99,7 @@ std::vector<int> DateOf(const icaltimetype& ATime) {
 class CalendarSaverToStandardICSTest : public testing::Test {
 protected:
     // The times written must not depend on the local zone: run on one far from UTC.
-    void SetUp() override {
-        if (const char* tz = std::getenv("TZ"))
-            FOldTZ = tz;
-        ::setenv("TZ", "KST-9", 1);
-        ::tzset();
-    }
-    void TearDown() override {
-        if (FOldTZ)
-            ::setenv("TZ", FOldTZ->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
+    TFixedTimeZone FZone{"KST-9"};
 
     // A list whose records take the given identifiers, in order.
     static std::unique_ptr<TSpecifiedDataList> ListWithIDs(std::vector<std::string> AIDs) {
@@ -138,7 +126,6 @@ protected:
     }
 
     TScratchFolder FFolder;
-    std::optional<std::string> FOldTZ;
 };
 
 TEST_F(CalendarSaverToStandardICSTest, SmallCalendarIsByteForByteTheExpectedFile) {

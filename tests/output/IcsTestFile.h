@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -119,6 +122,30 @@ public:
 
 private:
     std::filesystem::path FPath;
+};
+
+// Sets the process's time zone for as long as it lives and puts the old one back after, so
+// that local wall-clock times in a test are known.
+class TFixedTimeZone {
+public:
+    explicit TFixedTimeZone(const char* AZone) {
+        if (const char* zone = std::getenv("TZ"))
+            FOldZone = zone;
+        ::setenv("TZ", AZone, 1);
+        ::tzset();
+    }
+    ~TFixedTimeZone() {
+        if (FOldZone)
+            ::setenv("TZ", FOldZone->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    TFixedTimeZone(const TFixedTimeZone&) = delete;
+    TFixedTimeZone& operator=(const TFixedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> FOldZone;
 };
 
 } // namespace ics_test
