@@ -15,6 +15,16 @@ packages=(
   xvfb xauth                                 # a display for screenshots
   clang libclang-rt-14-dev                   # sanitizers and fuzzing
   libc-bin                                   # iconv for encoding fixtures
+  qt6-translations-l10n                      # Qt's own buttons and dialogs in Korean (qtbase_ko)
+  qt6-svg-dev                                # the program's icon drawn from its SVG
+  libcli11-dev                               # the command line: subcommands and per-command help
+  libcurl4-openssl-dev libpugixml-dev        # CalDAV sync: HTTP(S) and the WebDAV answers
+  qtkeychain-qt6-dev                         # sync passwords in the desktop's keyring
+  radicale                                   # a real CalDAV server for the sync tests
+  openbox                                    # a window manager for screenshots
+  scdoc librsvg2-bin                         # the manual page and the icon's PNG sizes
+  dpkg-dev file fakeroot                     # the Debian package (dpkg-shlibdeps)
+  lintian desktop-file-utils appstream       # the checks distributions run on a package
 )
 
 missing=()
