@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 void SetUpApplication(QApplication& AApplication) {
     AApplication.setApplicationName(QString::fromUtf8(ApplicationTitle));
@@ -47,6 +48,17 @@ TAnswer AskQuestionBox(QWidget* AOwner, const std::string& AText) {
     default:
         return TAnswer::Closed;
     }
+}
+
+bool ShowNoticeBoxOfferingFolder(QWidget* AOwner, const std::string& AText) {
+    QMessageBox Box(QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle),
+                    ToQString(WithLineBreaks(AText)), QMessageBox::Ok, AOwner);
+    Box.setTextFormat(Qt::PlainText);
+    QPushButton* OpenFolder =
+        Box.addButton(QString::fromUtf8("폴더 열기"), QMessageBox::ActionRole);
+    Box.setDefaultButton(QMessageBox::Ok);
+    Box.exec();
+    return Box.clickedButton() == OpenFolder;
 }
 
 void ShowErrorBox(QWidget* AOwner, const std::string& AText) {

@@ -28,6 +28,9 @@ void SetUpApplication(QApplication& AApplication);
 
 void ShowNoticeBox(QWidget* AOwner, const std::string& AText);
 TAnswer AskQuestionBox(QWidget* AOwner, const std::string& AText);
+// A notice with a second button that offers to open the folder of a file just written; true
+// when that button was chosen.
+bool ShowNoticeBoxOfferingFolder(QWidget* AOwner, const std::string& AText);
 // The application's error display: error icon, OK, the application title, the message.
 void ShowErrorBox(QWidget* AOwner, const std::string& AText);
 

@@ -5,6 +5,7 @@
 #include "ui/FormSupport.h"
 #include "ui/MainFormLogic.h"
 #include "ui/SpecifiedForm.h"
+#include "ui/SpecifiedListModel.h"
 #include "ui_MainForm.h"
 
 #include <QCoreApplication>
@@ -12,49 +13,33 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QTableWidgetItem>
+#include <QSortFilterProxyModel>
 #include <QUrl>
 
-namespace {
-
-constexpr int RecordRole = Qt::UserRole;
-
-// The caption item of the anniversary list: items sort by caption as the desktop compares
-// text, so "12월 말일" follows "12월 29일".
-class TCaptionItem : public QTableWidgetItem {
-public:
-    using QTableWidgetItem::QTableWidgetItem;
-    bool operator<(const QTableWidgetItem& AOther) const override {
-        return QString::localeAwareCompare(text(), AOther.text()) < 0;
-    }
-};
-
-TSpecifiedData* RecordOf(const QTableWidgetItem* AItem) {
-    return AItem ? reinterpret_cast<TSpecifiedData*>(AItem->data(RecordRole).value<quintptr>())
-                 : nullptr;
-}
-
-} // namespace
+#include <algorithm>
 
 TfrmMain::TfrmMain(const std::string& ASpecifiedFilePath, QWidget* AParent)
-    : QWidget(AParent), ui(std::make_unique<Ui::TfrmMain>()) {
+    : QWidget(AParent), ui(std::make_unique<Ui::TfrmMain>()),
+      FSpecifiedModel(new TSpecifiedListModel(this)),
+      FSpecifiedSorted(new QSortFilterProxyModel(this)) {
     ui->setupUi(this);
 
     for (QLineEdit* Edit :
          {ui->edtLunarYear, ui->edtLunarMonth, ui->edtLunarDay, ui->edtSolarYear, ui->edtSolarMonth,
           ui->edtSolarDay, ui->edtStartOfRange, ui->edtEndOfRange})
         SetUpNumericEdit(*Edit, *this);
-    for (QLabel* Label : {ui->lblLunarDisplayDaysKor, ui->lblLunarDisplayDays10,
-                          ui->lblLunarDisplayDays15, ui->lblLunarDisplayDays5, ui->lblBlog})
-        Label->installEventFilter(this);
-    ui->lvSpecified->viewport()->installEventFilter(this);
+
+    // The list shows the controller's records in caption order, compared as the desktop
+    // compares text, so "12월 말일" follows "12월 29일".
+    FSpecifiedSorted->setSourceModel(FSpecifiedModel);
+    FSpecifiedSorted->setSortLocaleAware(true);
+    FSpecifiedSorted->sort(TSpecifiedListModel::colLunarDate, Qt::AscendingOrder);
+    ui->lvSpecified->setModel(FSpecifiedSorted);
+    for (int Column = 0; Column < TSpecifiedListModel::colCount; ++Column)
+        ui->lvSpecified->setColumnWidth(Column, TSpecifiedListModel::ColumnWidth(Column));
+    ui->lvSpecified->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 
     ui->lblBlog->setText(QStringLiteral(RORUV_HOMEPAGE_URL));
-    ui->lvSpecified->setColumnWidth(0, 100);
-    ui->lvSpecified->setColumnWidth(1, 320);
-    ui->lvSpecified->horizontalHeader()->setStretchLastSection(true);
-    ui->lvSpecified->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 
     connect(ui->btnLunarToSolar, &QPushButton::clicked, this, &TfrmMain::btnLunarToSolarClick);
     connect(ui->btnSolarToLunar, &QPushButton::clicked, this, &TfrmMain::btnSolarToLunarClick);
@@ -65,6 +50,19 @@ TfrmMain::TfrmMain(const std::string& ASpecifiedFilePath, QWidget* AParent)
     connect(ui->btnAbout, &QPushButton::clicked, this, &TfrmMain::btnAboutClick);
     connect(ui->btnAddSpecified, &QPushButton::clicked, this, &TfrmMain::btnAddSpecifiedClick);
     connect(ui->btnDelSpecified, &QPushButton::clicked, this, &TfrmMain::btnDelSpecifiedClick);
+    connect(ui->lvSpecified, &QAbstractItemView::doubleClicked, this,
+            &TfrmMain::lvSpecifiedDblClick);
+    // A describing label checks the radio button above it.
+    for (const auto& [Label, Radio] :
+         {std::pair{ui->lblLunarDisplayDaysKor, ui->rdoLunarDisplayDaysKor},
+          std::pair{ui->lblLunarDisplayDays10, ui->rdoLunarDisplayDays10},
+          std::pair{ui->lblLunarDisplayDays15, ui->rdoLunarDisplayDays15},
+          std::pair{ui->lblLunarDisplayDays5, ui->rdoLunarDisplayDays5}})
+        connect(Label, &TClickableLabel::clicked, Radio,
+                [Radio = Radio] { Radio->setChecked(true); });
+    connect(ui->lblBlog, &TClickableLabel::mouseEntered, this, &TfrmMain::lblBlogMouseEnter);
+    connect(ui->lblBlog, &TClickableLabel::mouseLeft, this, &TfrmMain::lblBlogMouseLeave);
+    connect(ui->lblBlog, &TClickableLabel::clicked, this, &TfrmMain::lblBlogClick);
 
     FormCreate(ASpecifiedFilePath);
 }
@@ -85,6 +83,8 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::FormDestroy() {
+    // The model must not read the controller's list once the logic has freed it.
+    FSpecifiedModel->SetList(nullptr);
     FLogic.reset();
 }
 
@@ -112,34 +112,7 @@ bool TfrmMain::eventFilter(QObject* AWatched, QEvent* AEvent) {
         if (AEvent->type() == QEvent::KeyRelease)
             return edtNextFocusKeyUp(*static_cast<QLineEdit*>(AWatched),
                                      *static_cast<QKeyEvent*>(AEvent));
-        return false;
     }
-    if (AWatched == ui->lblBlog) {
-        switch (AEvent->type()) {
-        case QEvent::Enter:
-            lblBlogMouseEnter();
-            break;
-        case QEvent::Leave:
-            lblBlogMouseLeave();
-            break;
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton)
-                lblBlogClick();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-    if (AWatched == ui->lvSpecified->viewport()) {
-        if (AEvent->type() == QEvent::MouseButtonDblClick)
-            // After the list has taken the click in, so the double-clicked row is selected.
-            QMetaObject::invokeMethod(this, &TfrmMain::lvSpecifiedDblClick, Qt::QueuedConnection);
-        return false;
-    }
-    if (AEvent->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(AEvent)->button() == Qt::LeftButton)
-        lblLunarDisplayDaysClick(AWatched);
     return false;
 }
 
@@ -149,17 +122,6 @@ bool TfrmMain::edtOnlyNumericKeyPress(QKeyEvent& AKey) {
 
 bool TfrmMain::edtNextFocusKeyUp(QLineEdit& AEdit, QKeyEvent& AKey) {
     return MoveFocusWhenFull(AEdit, AKey, false);
-}
-
-void TfrmMain::lblLunarDisplayDaysClick(QObject* ASender) {
-    if (ASender == ui->lblLunarDisplayDaysKor)
-        FLogic->lblLunarDisplayDaysClick(TMainControl::lblLunarDisplayDaysKor);
-    else if (ASender == ui->lblLunarDisplayDays10)
-        FLogic->lblLunarDisplayDaysClick(TMainControl::lblLunarDisplayDays10);
-    else if (ASender == ui->lblLunarDisplayDays15)
-        FLogic->lblLunarDisplayDaysClick(TMainControl::lblLunarDisplayDays15);
-    else if (ASender == ui->lblLunarDisplayDays5)
-        FLogic->lblLunarDisplayDaysClick(TMainControl::lblLunarDisplayDays5);
 }
 
 void TfrmMain::lblBlogMouseEnter() {
@@ -234,82 +196,63 @@ void TfrmMain::SetCaption(const std::string& ACaption) {
     setWindowTitle(ToQString(ACaption));
 }
 
-QWidget* TfrmMain::Control(TMainControl AControl) const {
-    switch (AControl) {
-    case TMainControl::edtLunarYear:
-        return ui->edtLunarYear;
-    case TMainControl::edtLunarMonth:
-        return ui->edtLunarMonth;
-    case TMainControl::edtLunarDay:
-        return ui->edtLunarDay;
-    case TMainControl::chkLunarLeap:
-        return ui->chkLunarLeap;
-    case TMainControl::edtSolarYear:
-        return ui->edtSolarYear;
-    case TMainControl::edtSolarMonth:
-        return ui->edtSolarMonth;
-    case TMainControl::edtSolarDay:
-        return ui->edtSolarDay;
-    case TMainControl::edtStartOfRange:
-        return ui->edtStartOfRange;
-    case TMainControl::edtEndOfRange:
-        return ui->edtEndOfRange;
-    case TMainControl::rdoLunarDisplayDaysKor:
-        return ui->rdoLunarDisplayDaysKor;
-    case TMainControl::rdoLunarDisplayDays10:
-        return ui->rdoLunarDisplayDays10;
-    case TMainControl::rdoLunarDisplayDays15:
-        return ui->rdoLunarDisplayDays15;
-    case TMainControl::rdoLunarDisplayDays5:
-        return ui->rdoLunarDisplayDays5;
-    case TMainControl::lblLunarDisplayDaysKor:
-        return ui->lblLunarDisplayDaysKor;
-    case TMainControl::lblLunarDisplayDays10:
-        return ui->lblLunarDisplayDays10;
-    case TMainControl::lblLunarDisplayDays15:
-        return ui->lblLunarDisplayDays15;
-    case TMainControl::lblLunarDisplayDays5:
-        return ui->lblLunarDisplayDays5;
-    case TMainControl::chkSpecifiedDispDate:
-        return ui->chkSpecifiedDispDate;
-    }
-    return nullptr;
+TLunarDateFields TfrmMain::LunarDate() const {
+    return {ToStdString(ui->edtLunarYear->text()), ToStdString(ui->edtLunarMonth->text()),
+            ToStdString(ui->edtLunarDay->text()), ui->chkLunarLeap->isChecked()};
 }
 
-std::string TfrmMain::Text(TMainControl AControl) const {
-    QWidget* Widget = Control(AControl);
-    if (auto* Edit = qobject_cast<QLineEdit*>(Widget))
-        return ToStdString(Edit->text());
-    if (auto* Button = qobject_cast<QAbstractButton*>(Widget))
-        return ToStdString(Button->text());
-    if (auto* Label = qobject_cast<QLabel*>(Widget))
-        return ToStdString(Label->text());
-    return {};
+void TfrmMain::SetLunarDate(const TLunarDateFields& ADate) {
+    ui->edtLunarYear->setText(ToQString(ADate.Year));
+    ui->edtLunarMonth->setText(ToQString(ADate.Month));
+    ui->edtLunarDay->setText(ToQString(ADate.Day));
+    ui->chkLunarLeap->setChecked(ADate.IsLeapMonth);
 }
 
-void TfrmMain::SetText(TMainControl AControl, const std::string& AText) {
-    QWidget* Widget = Control(AControl);
-    if (auto* Edit = qobject_cast<QLineEdit*>(Widget))
-        Edit->setText(ToQString(AText));
-    else if (auto* Button = qobject_cast<QAbstractButton*>(Widget))
-        Button->setText(ToQString(AText));
-    else if (auto* Label = qobject_cast<QLabel*>(Widget))
-        Label->setText(ToQString(AText));
+TSolarDateFields TfrmMain::SolarDate() const {
+    return {ToStdString(ui->edtSolarYear->text()), ToStdString(ui->edtSolarMonth->text()),
+            ToStdString(ui->edtSolarDay->text())};
 }
 
-bool TfrmMain::Checked(TMainControl AControl) const {
-    auto* Button = qobject_cast<QAbstractButton*>(Control(AControl));
-    return Button && Button->isChecked();
+void TfrmMain::SetSolarDate(const TSolarDateFields& ADate) {
+    ui->edtSolarYear->setText(ToQString(ADate.Year));
+    ui->edtSolarMonth->setText(ToQString(ADate.Month));
+    ui->edtSolarDay->setText(ToQString(ADate.Day));
 }
 
-void TfrmMain::SetChecked(TMainControl AControl, bool AChecked) {
-    if (auto* Button = qobject_cast<QAbstractButton*>(Control(AControl)))
-        Button->setChecked(AChecked);
+TYearRangeFields TfrmMain::YearRange() const {
+    return {ToStdString(ui->edtStartOfRange->text()), ToStdString(ui->edtEndOfRange->text())};
 }
 
-void TfrmMain::SetFocusTo(TMainControl AControl) {
-    if (QWidget* Widget = Control(AControl))
-        Widget->setFocus(Qt::OtherFocusReason);
+void TfrmMain::SetYearRange(const TYearRangeFields& ARange) {
+    ui->edtStartOfRange->setText(ToQString(ARange.Start));
+    ui->edtEndOfRange->setText(ToQString(ARange.End));
+}
+
+void TfrmMain::FocusYearRangeStart() {
+    ui->edtStartOfRange->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<TLunarDaysDisplayType> TfrmMain::DisplayType() const {
+    // Tested in this order; the four are one group, so at most one is checked.
+    for (const auto& [Radio, Type] :
+         {std::pair{ui->rdoLunarDisplayDays5, lddt5}, std::pair{ui->rdoLunarDisplayDays10, lddt10},
+          std::pair{ui->rdoLunarDisplayDays15, lddt15},
+          std::pair{ui->rdoLunarDisplayDaysKor, lddtKor}})
+        if (Radio->isChecked())
+            return Type;
+    return std::nullopt;
+}
+
+bool TfrmMain::SpecifiedDispDate() const {
+    return ui->chkSpecifiedDispDate->isChecked();
+}
+
+bool TfrmMain::ShowNoticeOfferingFolder(const std::string& AText) {
+    return ShowNoticeBoxOfferingFolder(this, AText);
+}
+
+void TfrmMain::OpenFolder(const std::string& AFolder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(AFolder)));
 }
 
 std::string TfrmMain::ProgramFolder() const {
@@ -338,50 +281,39 @@ std::optional<TSaveChoice> TfrmMain::ChooseSavePath(const std::string& AFolder,
         static_cast<int>(std::max<qsizetype>(0, Filters.indexOf(Dialog.selectedNameFilter())))};
 }
 
-void TfrmMain::SortSpecifiedItems() {
-    ui->lvSpecified->sortItems(0, Qt::AscendingOrder);
+void TfrmMain::ShowSpecifiedList(const TSpecifiedDataList& AList) {
+    FSpecifiedModel->SetList(&AList);
 }
 
-void TfrmMain::ClearSpecifiedItems() {
-    ui->lvSpecified->setRowCount(0);
+void TfrmMain::SpecifiedListChanging() {
+    FSelectedIDs.clear();
+    for (const TSpecifiedData* Record : SelectedSpecifiedData())
+        FSelectedIDs.insert(Record->ID());
+    FSpecifiedModel->BeginChange();
 }
 
-void TfrmMain::AddSpecifiedItem(const std::string& ACaption, const std::string& ASummary,
-                                TSpecifiedData* AData) {
-    const int Row = ui->lvSpecified->rowCount();
-    ui->lvSpecified->insertRow(Row);
-    auto Caption = std::make_unique<TCaptionItem>(ToQString(ACaption));
-    Caption->setData(RecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(AData)));
-    ui->lvSpecified->setItem(Row, 0, Caption.release());
-    ui->lvSpecified->setItem(Row, 1,
-                             std::make_unique<QTableWidgetItem>(ToQString(ASummary)).release());
-    SortSpecifiedItems();
-}
-
-int TfrmMain::SpecifiedItemIndex(const TSpecifiedData* AData) const {
-    for (int Row = 0; Row < ui->lvSpecified->rowCount(); ++Row)
-        if (RecordOf(ui->lvSpecified->item(Row, 0)) == AData)
-            return Row;
-    return -1;
-}
-
-void TfrmMain::SetSpecifiedItem(int AIndex, const std::string& ACaption,
-                                const std::string& ASummary) {
-    ui->lvSpecified->item(AIndex, 0)->setText(ToQString(ACaption));
-    ui->lvSpecified->item(AIndex, 1)->setText(ToQString(ASummary));
-    SortSpecifiedItems();
-}
-
-void TfrmMain::RemoveSpecifiedItem(int AIndex) {
-    ui->lvSpecified->removeRow(AIndex);
+void TfrmMain::SpecifiedListChanged() {
+    FSpecifiedModel->EndChange();
+    QItemSelection Selection;
+    for (int Row = 0; Row < FSpecifiedModel->rowCount(); ++Row) {
+        const QModelIndex Index = FSpecifiedModel->index(Row, 0);
+        if (FSelectedIDs.count(FSpecifiedModel->Record(Index)->ID()))
+            Selection.select(Index, Index);
+    }
+    FSelectedIDs.clear();
+    ui->lvSpecified->selectionModel()->select(FSpecifiedSorted->mapSelectionFromSource(Selection),
+                                              QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Rows);
 }
 
 std::vector<TSpecifiedData*> TfrmMain::SelectedSpecifiedData() const {
+    QModelIndexList Rows = ui->lvSpecified->selectionModel()->selectedRows();
+    std::sort(Rows.begin(), Rows.end(),
+              [](const QModelIndex& A, const QModelIndex& B) { return A.row() < B.row(); });
     std::vector<TSpecifiedData*> Selected;
-    const QItemSelectionModel* Selection = ui->lvSpecified->selectionModel();
-    for (int Row = 0; Row < ui->lvSpecified->rowCount(); ++Row)
-        if (Selection->isRowSelected(Row, QModelIndex()))
-            Selected.push_back(RecordOf(ui->lvSpecified->item(Row, 0)));
+    for (const QModelIndex& Row : Rows)
+        if (TSpecifiedData* Record = FSpecifiedModel->Record(FSpecifiedSorted->mapToSource(Row)))
+            Selected.push_back(Record);
     return Selected;
 }
 

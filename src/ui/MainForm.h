@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace Ui {
@@ -12,10 +13,14 @@ class TfrmMain;
 }
 class QLineEdit;
 class QKeyEvent;
+class QSortFilterProxyModel;
 class TMainFormLogic;
+class TSpecifiedListModel;
 
 // The main window: the lunar/solar conversion, the range of years, the two pages that make the
-// calendar files, and the anniversary list. Its handlers run the window's logic.
+// calendar files, and the anniversary list. Its handlers run the window's logic; what only
+// changes the look (a describing label checking its radio button, the link's hover) is wired
+// here.
 class TfrmMain : public QWidget, private IMainFormView {
     Q_OBJECT
 
@@ -37,49 +42,51 @@ private slots:
     void btnAddSpecifiedClick();
     void btnDelSpecifiedClick();
     void lvSpecifiedDblClick();
+    void lblBlogMouseEnter();
+    void lblBlogMouseLeave();
+    void lblBlogClick();
 
 private:
     void FormCreate(const std::string& ASpecifiedFilePath);
     void FormShow();
     void FormDestroy();
-    void lblLunarDisplayDaysClick(QObject* ASender);
     // True when the key is discarded.
     bool edtOnlyNumericKeyPress(QKeyEvent& AKey);
     // True when the key is consumed.
     bool edtNextFocusKeyUp(QLineEdit& AEdit, QKeyEvent& AKey);
-    void lblBlogMouseEnter();
-    void lblBlogMouseLeave();
-    void lblBlogClick();
     bool IsNumericEdit(QObject* AObject) const;
-    void SortSpecifiedItems();
 
     // IMainFormView
     void ShowNotice(const std::string& AText) override;
     TAnswer AskQuestion(const std::string& AText) override;
     std::string Caption() const override;
     void SetCaption(const std::string& ACaption) override;
-    std::string Text(TMainControl AControl) const override;
-    void SetText(TMainControl AControl, const std::string& AText) override;
-    bool Checked(TMainControl AControl) const override;
-    void SetChecked(TMainControl AControl, bool AChecked) override;
-    void SetFocusTo(TMainControl AControl) override;
+    TLunarDateFields LunarDate() const override;
+    void SetLunarDate(const TLunarDateFields& ADate) override;
+    TSolarDateFields SolarDate() const override;
+    void SetSolarDate(const TSolarDateFields& ADate) override;
+    TYearRangeFields YearRange() const override;
+    void SetYearRange(const TYearRangeFields& ARange) override;
+    void FocusYearRangeStart() override;
+    std::optional<TLunarDaysDisplayType> DisplayType() const override;
+    bool SpecifiedDispDate() const override;
+    bool ShowNoticeOfferingFolder(const std::string& AText) override;
+    void OpenFolder(const std::string& AFolder) override;
     std::string ProgramFolder() const override;
     std::optional<TSaveChoice> ChooseSavePath(const std::string& AFolder,
                                               const std::string& AFileName,
                                               const std::vector<TFileFilter>& AFilters) override;
-    void ClearSpecifiedItems() override;
-    void AddSpecifiedItem(const std::string& ACaption, const std::string& ASummary,
-                          TSpecifiedData* AData) override;
-    int SpecifiedItemIndex(const TSpecifiedData* AData) const override;
-    void SetSpecifiedItem(int AIndex, const std::string& ACaption,
-                          const std::string& ASummary) override;
-    void RemoveSpecifiedItem(int AIndex) override;
+    void ShowSpecifiedList(const TSpecifiedDataList& AList) override;
+    void SpecifiedListChanging() override;
+    void SpecifiedListChanged() override;
     std::vector<TSpecifiedData*> SelectedSpecifiedData() const override;
     TSpecifiedFormResult RunSpecifiedForm(TSpecifiedData* ARecord) override;
 
-    QWidget* Control(TMainControl AControl) const;
-
     std::unique_ptr<Ui::TfrmMain> ui;
+    TSpecifiedListModel* FSpecifiedModel;
+    QSortFilterProxyModel* FSpecifiedSorted;
+    // The IDs of the rows selected when a change of the list began, selected again after it.
+    std::set<std::string> FSelectedIDs;
     std::unique_ptr<TMainFormLogic> FLogic;
     bool FShown = false;
 };

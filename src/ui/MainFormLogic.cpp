@@ -41,10 +41,24 @@ std::string NumberText(std::int32_t AValue) {
 // A date part or year as the window reads it: a number that no 16-bit field holds (it can get
 // there only by pasting) reads as 0, like any other text that is no usable number, instead of
 // being cut to a different, valid-looking one.
-std::uint16_t ReadWord(const IMainFormView& AView, TMainControl AControl) {
-    const std::int32_t Value = ReadIntegerOr(AView.Text(AControl), 0);
+std::uint16_t ReadWord(const std::string& AText) {
+    const std::int32_t Value = ReadIntegerOr(AText, 0);
     return Value >= 0 && Value <= 0xFFFF ? static_cast<std::uint16_t>(Value) : 0;
 }
+
+// Brackets one change of the anniversary list's records, also when the change raises.
+class TSpecifiedListChange {
+public:
+    explicit TSpecifiedListChange(IMainFormView& AView) : FView(AView) {
+        FView.SpecifiedListChanging();
+    }
+    ~TSpecifiedListChange() { FView.SpecifiedListChanged(); }
+    TSpecifiedListChange(const TSpecifiedListChange&) = delete;
+    TSpecifiedListChange& operator=(const TSpecifiedListChange&) = delete;
+
+private:
+    IMainFormView& FView;
+};
 
 } // namespace
 
@@ -78,19 +92,14 @@ void TMainFormLogic::FormShow() {
     try {
         const TLunarDateRec Lunar =
             FMakeCalendarCtrl->SolarToLunar(MakeSolarDate(Year, Month, Day));
-        FView.SetText(TMainControl::edtLunarYear, NumberText(Lunar.Year));
-        FView.SetText(TMainControl::edtLunarMonth, NumberText(Lunar.Month));
-        FView.SetText(TMainControl::edtLunarDay, NumberText(Lunar.Day));
+        FView.SetLunarDate({NumberText(Lunar.Year), NumberText(Lunar.Month), NumberText(Lunar.Day),
+                            FView.LunarDate().IsLeapMonth});
     } catch (const Exception& E) {
         ConversionFailure = E.Message();
     }
-    FView.SetText(TMainControl::edtSolarYear, NumberText(Year));
-    FView.SetText(TMainControl::edtSolarMonth, NumberText(Month));
-    FView.SetText(TMainControl::edtSolarDay, NumberText(Day));
-    FView.SetText(TMainControl::edtStartOfRange, NumberText(Year));
-    FView.SetText(TMainControl::edtEndOfRange, NumberText(Year + 50));
+    FView.SetSolarDate({NumberText(Year), NumberText(Month), NumberText(Day)});
+    FView.SetYearRange({NumberText(Year), NumberText(Year + 50)});
 
-    FView.ClearSpecifiedItems();
     LoadSpecifiedList();
 
     if (!FSpecifiedDataCtrl->LoadError().empty())
@@ -102,9 +111,9 @@ void TMainFormLogic::FormShow() {
 }
 
 void TMainFormLogic::btnLunarToSolarClick() {
-    const TLunarDateRec Lunar = MakeLunarDate(
-        ReadWord(FView, TMainControl::edtLunarYear), ReadWord(FView, TMainControl::edtLunarMonth),
-        ReadWord(FView, TMainControl::edtLunarDay), FView.Checked(TMainControl::chkLunarLeap));
+    const TLunarDateFields Fields = FView.LunarDate();
+    const TLunarDateRec Lunar = MakeLunarDate(ReadWord(Fields.Year), ReadWord(Fields.Month),
+                                              ReadWord(Fields.Day), Fields.IsLeapMonth);
     try {
         const TSolarDateRec Solar = FMakeCalendarCtrl->LunarToSolar(Lunar);
         FView.ShowNotice(
@@ -116,9 +125,9 @@ void TMainFormLogic::btnLunarToSolarClick() {
 }
 
 void TMainFormLogic::btnSolarToLunarClick() {
-    const TSolarDateRec Solar = MakeSolarDate(ReadWord(FView, TMainControl::edtSolarYear),
-                                              ReadWord(FView, TMainControl::edtSolarMonth),
-                                              ReadWord(FView, TMainControl::edtSolarDay));
+    const TSolarDateFields Fields = FView.SolarDate();
+    const TSolarDateRec Solar =
+        MakeSolarDate(ReadWord(Fields.Year), ReadWord(Fields.Month), ReadWord(Fields.Day));
     try {
         const TLunarDateRec Lunar = FMakeCalendarCtrl->SolarToLunar(Solar);
         FView.ShowNotice(
@@ -130,11 +139,12 @@ void TMainFormLogic::btnSolarToLunarClick() {
 }
 
 bool TMainFormLogic::ReadYearRange(std::uint16_t& AStart, std::uint16_t& AEnd) {
-    AStart = ReadWord(FView, TMainControl::edtStartOfRange);
-    AEnd = ReadWord(FView, TMainControl::edtEndOfRange);
+    const TYearRangeFields Range = FView.YearRange();
+    AStart = ReadWord(Range.Start);
+    AEnd = ReadWord(Range.End);
     if (AStart == 0 || AEnd == 0) {
         FView.ShowNotice("달력 생성연도를 정확히 입력해 주세요.");
-        FView.SetFocusTo(TMainControl::edtStartOfRange);
+        FView.FocusYearRangeStart();
         return false;
     }
     for (const std::uint16_t Year : {AStart, AEnd}) {
@@ -148,15 +158,7 @@ bool TMainFormLogic::ReadYearRange(std::uint16_t& AStart, std::uint16_t& AEnd) {
 }
 
 TLunarDaysDisplayType TMainFormLogic::SelectedDisplayType() const {
-    if (FView.Checked(TMainControl::rdoLunarDisplayDays5))
-        return lddt5;
-    if (FView.Checked(TMainControl::rdoLunarDisplayDays10))
-        return lddt10;
-    if (FView.Checked(TMainControl::rdoLunarDisplayDays15))
-        return lddt15;
-    if (FView.Checked(TMainControl::rdoLunarDisplayDaysKor))
-        return lddtKor;
-    return lddt5;
+    return FView.DisplayType().value_or(lddt5);
 }
 
 const std::vector<TFileFilter>& TMainFormLogic::CalendarFileFilters() {
@@ -213,29 +215,10 @@ void TMainFormLogic::btnMakeSpecifiedCalendarClick() {
     MakeCalendarFile("specfiedcalendar_{0}-{1}.ics",
                      [this](std::uint16_t AStart, std::uint16_t AEnd, const TSaveChoice& AChoice) {
                          return FMakeCalendarCtrl->MakeSpecifiedCalendar(
-                             AStart, AEnd, FView.Checked(TMainControl::chkSpecifiedDispDate),
+                             AStart, AEnd, FView.SpecifiedDispDate(),
                              FSpecifiedDataCtrl->DataList(), AChoice.Path,
                              CalendarFileFormOf(AChoice));
                      });
-}
-
-void TMainFormLogic::lblLunarDisplayDaysClick(TMainControl ASender) {
-    switch (ASender) {
-    case TMainControl::lblLunarDisplayDaysKor:
-        FView.SetChecked(TMainControl::rdoLunarDisplayDaysKor, true);
-        break;
-    case TMainControl::lblLunarDisplayDays10:
-        FView.SetChecked(TMainControl::rdoLunarDisplayDays10, true);
-        break;
-    case TMainControl::lblLunarDisplayDays15:
-        FView.SetChecked(TMainControl::rdoLunarDisplayDays15, true);
-        break;
-    case TMainControl::lblLunarDisplayDays5:
-        FView.SetChecked(TMainControl::rdoLunarDisplayDays5, true);
-        break;
-    default:
-        break;
-    }
 }
 
 void TMainFormLogic::btnAboutClick() {
@@ -252,11 +235,7 @@ std::string TMainFormLogic::SpecifiedCaption(const TSpecifiedData& ARecord) {
 }
 
 void TMainFormLogic::LoadSpecifiedList() {
-    FView.ClearSpecifiedItems();
-    for (int Index = 0; Index < FSpecifiedDataCtrl->Count(); ++Index) {
-        TSpecifiedData* Record = FSpecifiedDataCtrl->Get(Index);
-        FView.AddSpecifiedItem(SpecifiedCaption(*Record), Record->Summary(), Record);
-    }
+    FView.ShowSpecifiedList(FSpecifiedDataCtrl->DataList());
 }
 
 void TMainFormLogic::btnAddSpecifiedClick() {
@@ -313,28 +292,21 @@ void TMainFormLogic::AddSpecified(std::unique_ptr<TSpecifiedData> ARecord) {
         if (FView.AskQuestion(Question) == TAnswer::No)
             return; // the new record is released here, never stored
     }
-    TSpecifiedData* Record = ARecord.get();
-    if (!FSpecifiedDataCtrl->AppendData(std::move(ARecord)))
-        return;
-    FView.AddSpecifiedItem(SpecifiedCaption(*Record), Record->Summary(), Record);
+    const TSpecifiedListChange Change(FView);
+    FSpecifiedDataCtrl->AppendData(std::move(ARecord));
 }
 
 void TMainFormLogic::UpdateSpecified(TSpecifiedData* ARecord) {
     if (!ARecord)
         return;
+    const TSpecifiedListChange Change(FView);
     FSpecifiedDataCtrl->UpdateData(ARecord);
-    const int Index = FView.SpecifiedItemIndex(ARecord);
-    if (Index >= 0)
-        FView.SetSpecifiedItem(Index, SpecifiedCaption(*ARecord), ARecord->Summary());
 }
 
 void TMainFormLogic::DeleteSpecified(TSpecifiedData* ARecord) {
     if (!ARecord)
         return;
-    // The item goes only once the store has let the record go, so that a failing store
-    // leaves the list showing what is still stored.
-    const int Index = FView.SpecifiedItemIndex(ARecord);
+    // A failing store keeps the record in list and file, and the list goes on showing it.
+    const TSpecifiedListChange Change(FView);
     FSpecifiedDataCtrl->DeleteData(ARecord);
-    if (Index >= 0)
-        FView.RemoveSpecifiedItem(Index);
 }

@@ -47,8 +47,6 @@ public:
     void btnSolarToLunarClick();
     void btnMakeLunarCalendarClick();
     void btnMakeSpecifiedCalendarClick();
-    // ASender is one of the four describing labels; its radio button becomes the checked one.
-    void lblLunarDisplayDaysClick(TMainControl ASender);
     void btnAboutClick();
     void btnAddSpecifiedClick();
     void btnDelSpecifiedClick();

@@ -1,34 +1,41 @@
 #pragma once
 
+#include "conversion/CalendarCommons.h"
 #include "ui/FormView.h"
+#include "ui/SpecifiedFormView.h"
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 class TSpecifiedData;
+class TSpecifiedDataList;
 
-// The controls of the main window that its logic reads, writes or focuses.
-enum class TMainControl {
-    edtLunarYear,
-    edtLunarMonth,
-    edtLunarDay,
-    chkLunarLeap,
-    edtSolarYear,
-    edtSolarMonth,
-    edtSolarDay,
-    edtStartOfRange,
-    edtEndOfRange,
-    rdoLunarDisplayDaysKor,
-    rdoLunarDisplayDays10,
-    rdoLunarDisplayDays15,
-    rdoLunarDisplayDays5,
-    lblLunarDisplayDaysKor,
-    lblLunarDisplayDays10,
-    lblLunarDisplayDays15,
-    lblLunarDisplayDays5,
-    chkSpecifiedDispDate,
+// The lunar row of the conversion box: the three texts as typed and the leap-month box.
+struct TLunarDateFields {
+    std::string Year;
+    std::string Month;
+    std::string Day;
+    bool IsLeapMonth = false;
+
+    friend bool operator==(const TLunarDateFields&, const TLunarDateFields&) = default;
+};
+
+// The solar row of the conversion box, as typed.
+struct TSolarDateFields {
+    std::string Year;
+    std::string Month;
+    std::string Day;
+
+    friend bool operator==(const TSolarDateFields&, const TSolarDateFields&) = default;
+};
+
+// The range of years for a calendar file, as typed.
+struct TYearRangeFields {
+    std::string Start;
+    std::string End;
+
+    friend bool operator==(const TYearRangeFields&, const TYearRangeFields&) = default;
 };
 
 // One entry of the save dialog's filter list: the shown text and the file pattern.
@@ -44,32 +51,30 @@ struct TSaveChoice {
     int FilterIndex = 0;
 };
 
-// The modal results of the anniversary dialog that mean something to the main window.
-enum TSpecifiedModalResult : int {
-    mrSpecifiedAppend = 20, // Data refers to a new record to be stored
-    mrSpecifiedUpdate = 21, // Data has been changed in place and is to be stored
-    mrSpecifiedDelete = 22, // Data is to be deleted
-    mrSpecifiedCancel = 23, // the cancel button: nothing to do
-};
-
-// How the anniversary dialog ended. A new record made by the dialog comes back in NewData,
-// owned by whoever holds this result until it is handed to the store.
-struct TSpecifiedFormResult {
-    int ModalResult = 0;
-    TSpecifiedData* Data = nullptr;
-    std::unique_ptr<TSpecifiedData> NewData;
-};
-
 // The main window as its logic sees it.
 class IMainFormView : public IMessageView {
 public:
     virtual std::string Caption() const = 0;
     virtual void SetCaption(const std::string& ACaption) = 0;
-    virtual std::string Text(TMainControl AControl) const = 0;
-    virtual void SetText(TMainControl AControl, const std::string& AText) = 0;
-    virtual bool Checked(TMainControl AControl) const = 0;
-    virtual void SetChecked(TMainControl AControl, bool AChecked) = 0;
-    virtual void SetFocusTo(TMainControl AControl) = 0;
+
+    virtual TLunarDateFields LunarDate() const = 0;
+    virtual void SetLunarDate(const TLunarDateFields& ADate) = 0;
+    virtual TSolarDateFields SolarDate() const = 0;
+    virtual void SetSolarDate(const TSolarDateFields& ADate) = 0;
+    virtual TYearRangeFields YearRange() const = 0;
+    virtual void SetYearRange(const TYearRangeFields& ARange) = 0;
+    // Sends the user back to the start year of the range.
+    virtual void FocusYearRangeStart() = 0;
+    // The display type whose radio button is checked; nullopt when none is.
+    virtual std::optional<TLunarDaysDisplayType> DisplayType() const = 0;
+    // Whether each anniversary's entry starts with its lunar date.
+    virtual bool SpecifiedDispDate() const = 0;
+
+    // A notice (as ShowNotice) that also offers to open the folder of a file just written;
+    // true when the user asks for the folder.
+    virtual bool ShowNoticeOfferingFolder(const std::string& AText) = 0;
+    // Shows AFolder in the desktop's file manager.
+    virtual void OpenFolder(const std::string& AFolder) = 0;
 
     // The folder of the program's executable, ending in a path separator.
     virtual std::string ProgramFolder() const = 0;
@@ -78,16 +83,14 @@ public:
                                                       const std::string& AFileName,
                                                       const std::vector<TFileFilter>& AFilters) = 0;
 
-    // The anniversary list. It keeps its items sorted by caption on its own.
-    virtual void ClearSpecifiedItems() = 0;
-    virtual void AddSpecifiedItem(const std::string& ACaption, const std::string& ASummary,
-                                  TSpecifiedData* AData) = 0;
-    // The position of the first item whose data is AData, or -1.
-    virtual int SpecifiedItemIndex(const TSpecifiedData* AData) const = 0;
-    virtual void SetSpecifiedItem(int AIndex, const std::string& ACaption,
-                                  const std::string& ASummary) = 0;
-    virtual void RemoveSpecifiedItem(int AIndex) = 0;
-    // The records of the selected items, in list order.
+    // The anniversary list shows the records of AList from now on, sorted by caption on its
+    // own. AList outlives the window's view of it.
+    virtual void ShowSpecifiedList(const TSpecifiedDataList& AList) = 0;
+    // Said before and after anything changes the records of the shown list (one added,
+    // changed or removed, or all of them read again), so the list can follow.
+    virtual void SpecifiedListChanging() = 0;
+    virtual void SpecifiedListChanged() = 0;
+    // The records of the selected rows, in the order the list shows them.
     virtual std::vector<TSpecifiedData*> SelectedSpecifiedData() const = 0;
 
     // Runs the anniversary dialog modally over the window, for ARecord or (nullptr) a new one.

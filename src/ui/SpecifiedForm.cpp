@@ -137,51 +137,40 @@ TAnswer TfrmSpecified::AskQuestion(const std::string& AText) {
     return AskQuestionBox(this, AText);
 }
 
-QWidget* TfrmSpecified::Control(TSpecifiedControl AControl) const {
-    switch (AControl) {
-    case TSpecifiedControl::edtLunarMonth:
-        return ui->edtLunarMonth;
-    case TSpecifiedControl::edtLunarDay:
-        return ui->edtLunarDay;
-    case TSpecifiedControl::edtSummary:
-        return ui->edtSummary;
-    case TSpecifiedControl::chkLunarLastDay:
-        return ui->chkLunarLastDay;
-    case TSpecifiedControl::btnDelete:
-        return ui->btnDelete;
-    }
-    return nullptr;
+TSpecifiedFields TfrmSpecified::Fields() const {
+    return {ToStdString(ui->edtLunarMonth->text()), ToStdString(ui->edtLunarDay->text()),
+            ToStdString(ui->edtSummary->text())};
 }
 
-std::string TfrmSpecified::Text(TSpecifiedControl AControl) const {
-    if (auto* Edit = qobject_cast<QLineEdit*>(Control(AControl)))
-        return ToStdString(Edit->text());
-    return {};
+void TfrmSpecified::SetFields(const TSpecifiedFields& AFields) {
+    ui->edtLunarMonth->setText(ToQString(AFields.Month));
+    ui->edtLunarDay->setText(ToQString(AFields.Day));
+    ui->edtSummary->setText(ToQString(AFields.Summary));
 }
 
-void TfrmSpecified::SetText(TSpecifiedControl AControl, const std::string& AText) {
-    if (auto* Edit = qobject_cast<QLineEdit*>(Control(AControl)))
-        Edit->setText(ToQString(AText));
+void TfrmSpecified::SetDay(const std::string& ADay) {
+    ui->edtLunarDay->setText(ToQString(ADay));
 }
 
-bool TfrmSpecified::Checked(TSpecifiedControl AControl) const {
-    auto* Button = qobject_cast<QAbstractButton*>(Control(AControl));
-    return Button && Button->isChecked();
+bool TfrmSpecified::LastDayChecked() const {
+    return ui->chkLunarLastDay->isChecked();
 }
 
-void TfrmSpecified::SetChecked(TSpecifiedControl AControl, bool AChecked) {
-    if (auto* Button = qobject_cast<QAbstractButton*>(Control(AControl)))
-        Button->setChecked(AChecked);
+void TfrmSpecified::SetLastDayChecked(bool AChecked) {
+    ui->chkLunarLastDay->setChecked(AChecked);
 }
 
-void TfrmSpecified::SetEnabled(TSpecifiedControl AControl, bool AEnabled) {
-    if (QWidget* Widget = Control(AControl))
-        Widget->setEnabled(AEnabled);
+void TfrmSpecified::SetDayEditable(bool AEditable) {
+    ui->edtLunarDay->setEnabled(AEditable);
 }
 
-void TfrmSpecified::SetFocusTo(TSpecifiedControl AControl) {
-    if (QWidget* Widget = Control(AControl))
-        Widget->setFocus(Qt::OtherFocusReason);
+void TfrmSpecified::SetDeleteAllowed(bool AAllowed) {
+    ui->btnDelete->setEnabled(AAllowed);
+}
+
+void TfrmSpecified::FocusField(TSpecifiedField AField) {
+    QLineEdit* const Fields[] = {ui->edtLunarMonth, ui->edtLunarDay, ui->edtSummary};
+    Fields[static_cast<int>(AField)]->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmSpecified::EndDialog(int AModalResult) {

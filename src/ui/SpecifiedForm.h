@@ -49,15 +49,15 @@ private:
     // ISpecifiedFormView
     void ShowNotice(const std::string& AText) override;
     TAnswer AskQuestion(const std::string& AText) override;
-    std::string Text(TSpecifiedControl AControl) const override;
-    void SetText(TSpecifiedControl AControl, const std::string& AText) override;
-    bool Checked(TSpecifiedControl AControl) const override;
-    void SetChecked(TSpecifiedControl AControl, bool AChecked) override;
-    void SetEnabled(TSpecifiedControl AControl, bool AEnabled) override;
-    void SetFocusTo(TSpecifiedControl AControl) override;
+    TSpecifiedFields Fields() const override;
+    void SetFields(const TSpecifiedFields& AFields) override;
+    void SetDay(const std::string& ADay) override;
+    bool LastDayChecked() const override;
+    void SetLastDayChecked(bool AChecked) override;
+    void SetDayEditable(bool AEditable) override;
+    void SetDeleteAllowed(bool AAllowed) override;
+    void FocusField(TSpecifiedField AField) override;
     void EndDialog(int AModalResult) override;
-
-    QWidget* Control(TSpecifiedControl AControl) const;
 
     std::unique_ptr<Ui::TfrmSpecified> ui;
     std::unique_ptr<TSpecifiedFormLogic> FLogic;

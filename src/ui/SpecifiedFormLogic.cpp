@@ -2,15 +2,12 @@
 
 #include "anniversaries/SpecifiedData.h"
 #include "ui/EditInput.h"
-#include "ui/MainFormView.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 
 namespace {
-
-// The day value that stands for the last day of a month, and how the day field shows it.
 
 bool IsBlankOrControl(char AChar) {
     return static_cast<unsigned char>(AChar) <= ' ';
@@ -29,56 +26,54 @@ std::unique_ptr<TSpecifiedData> TSpecifiedFormLogic::TakeNewData() {
 
 void TSpecifiedFormLogic::FormShow() {
     if (!FData) {
-        FView.SetEnabled(TSpecifiedControl::btnDelete, false);
+        FView.SetDeleteAllowed(false);
         return;
     }
-    FView.SetText(TSpecifiedControl::edtLunarMonth, fmt::format("{0:02}", FData->Month()));
-    FView.SetText(TSpecifiedControl::edtLunarDay, FData->DayStr());
-    if (FData->Day() == LastDayOfMonth) {
-        FView.SetChecked(TSpecifiedControl::chkLunarLastDay, true);
+    FView.SetFields({fmt::format("{0:02}", FData->Month()), FData->DayStr(), FData->Summary()});
+    FView.SetLastDayChecked(FData->Day() == LastDayOfMonth);
+    if (FData->Day() == LastDayOfMonth)
         chkLunarLastDayClick();
-    } else {
-        FView.SetChecked(TSpecifiedControl::chkLunarLastDay, false);
-    }
-    FView.SetText(TSpecifiedControl::edtSummary, FData->Summary());
 }
 
-bool TSpecifiedFormLogic::RequireText(TSpecifiedControl AEdit, const std::string& AName) {
-    const std::string Text = FView.Text(AEdit);
+bool TSpecifiedFormLogic::RequireText(TSpecifiedField AField, const std::string& AName) {
+    const TSpecifiedFields Fields = FView.Fields();
+    const std::string& Text = AField == TSpecifiedField::Month ? Fields.Month
+                              : AField == TSpecifiedField::Day ? Fields.Day
+                                                               : Fields.Summary;
     if (std::all_of(Text.begin(), Text.end(), IsBlankOrControl)) {
         FView.ShowNotice(fmt::format("'{0}'을 입력하세요.", AName));
-        FView.SetFocusTo(AEdit);
+        FView.FocusField(AField);
         return false;
     }
     return true;
 }
 
 void TSpecifiedFormLogic::btnSaveClick() {
-    if (!RequireText(TSpecifiedControl::edtLunarMonth, "음력일자(월)") ||
-        !RequireText(TSpecifiedControl::edtLunarDay, "음력일자(일)") ||
-        !RequireText(TSpecifiedControl::edtSummary, "기념일내용"))
+    if (!RequireText(TSpecifiedField::Month, "음력일자(월)") ||
+        !RequireText(TSpecifiedField::Day, "음력일자(일)") ||
+        !RequireText(TSpecifiedField::Summary, "기념일내용"))
         return;
 
     // An anniversary must be a date that the calendar can hold: a month or day that the
     // converter would refuse later is refused here, where the user can still correct it.
-    const std::string MonthText = FView.Text(TSpecifiedControl::edtLunarMonth);
-    const std::optional<std::int32_t> MonthValue = ReadInteger(MonthText);
+    TSpecifiedFields Fields = FView.Fields();
+    const std::optional<std::int32_t> MonthValue = ReadInteger(Fields.Month);
     if (!MonthValue || !IsAnniversaryMonth(*MonthValue)) {
-        FView.ShowNotice(InvalidMonthMessage(MonthText));
-        FView.SetFocusTo(TSpecifiedControl::edtLunarMonth);
+        FView.ShowNotice(InvalidMonthMessage(Fields.Month));
+        FView.FocusField(TSpecifiedField::Month);
         return;
     }
-    const std::string DayText = FView.Text(TSpecifiedControl::edtLunarDay);
-    const std::optional<std::int32_t> DayValue =
-        DayText == LastDayText ? std::optional<std::int32_t>(LastDayOfMonth) : ReadInteger(DayText);
+    const std::optional<std::int32_t> DayValue = Fields.Day == LastDayText
+                                                     ? std::optional<std::int32_t>(LastDayOfMonth)
+                                                     : ReadInteger(Fields.Day);
     if (!DayValue || !IsAnniversaryDay(*DayValue)) {
-        FView.ShowNotice(InvalidDayMessage(DayText));
-        FView.SetFocusTo(TSpecifiedControl::edtLunarDay);
+        FView.ShowNotice(InvalidDayMessage(Fields.Day));
+        FView.FocusField(TSpecifiedField::Day);
         return;
     }
     const auto Month = static_cast<std::uint16_t>(*MonthValue);
     const auto Day = static_cast<std::uint16_t>(*DayValue);
-    std::string Summary = FView.Text(TSpecifiedControl::edtSummary);
+    std::string Summary = std::move(Fields.Summary);
 
     if (FData) {
         FData->SetMonth(Month);
@@ -97,10 +92,10 @@ void TSpecifiedFormLogic::btnCancelClick() {
         FView.EndDialog(mrSpecifiedCancel);
         return;
     }
-    const bool Unchanged =
-        ReadIntegerOr(FView.Text(TSpecifiedControl::edtLunarMonth), 0) == FData->Month() &&
-        ReadIntegerOr(FView.Text(TSpecifiedControl::edtLunarDay), LastDayOfMonth) == FData->Day() &&
-        FView.Text(TSpecifiedControl::edtSummary) == FData->Summary();
+    const TSpecifiedFields Fields = FView.Fields();
+    const bool Unchanged = ReadIntegerOr(Fields.Month, 0) == FData->Month() &&
+                           ReadIntegerOr(Fields.Day, LastDayOfMonth) == FData->Day() &&
+                           Fields.Summary == FData->Summary();
     if (!Unchanged &&
         FView.AskQuestion("변경된 내용이 있습니다.\r\n그래도 취소하시겠습니까?") == TAnswer::No)
         return;
@@ -118,19 +113,18 @@ void TSpecifiedFormLogic::btnDeleteClick() {
 }
 
 void TSpecifiedFormLogic::chkLunarLastDayClick() {
-    const bool LastDayChecked = FView.Checked(TSpecifiedControl::chkLunarLastDay);
-    FView.SetEnabled(TSpecifiedControl::edtLunarDay, !LastDayChecked);
-    FView.SetText(TSpecifiedControl::edtLunarDay,
-                  LastDayChecked ? std::string(LastDayText) : std::string());
+    const bool LastDay = FView.LastDayChecked();
+    FView.SetDayEditable(!LastDay);
+    FView.SetDay(LastDay ? std::string(LastDayText) : std::string());
 }
 
 void TSpecifiedFormLogic::edtLunarDayExit() {
-    if (FView.Text(TSpecifiedControl::edtLunarDay) != "30")
+    if (FView.Fields().Day != "30")
         return;
     if (FView.AskQuestion(
             "30일이 없는 달은 표시되지 않을 수 있습니다.\r\n매달 말일로 처리하겠습니까??") ==
         TAnswer::Yes) {
-        FView.SetChecked(TSpecifiedControl::chkLunarLastDay, true);
+        FView.SetLastDayChecked(true);
         chkLunarLastDayClick();
     }
 }

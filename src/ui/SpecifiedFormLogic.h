@@ -30,9 +30,9 @@ public:
     // Enter (13) is consumed (AKey becomes 0) and saves as the save button does.
     void edtSummaryKeyPress(char16_t& AKey);
 
-    // False, with a notice naming AName and the focus in AEdit, when AEdit holds nothing but
+    // False, with a notice naming AName and the focus in AField, when AField holds nothing but
     // blanks and control characters.
-    bool RequireText(TSpecifiedControl AEdit, const std::string& AName);
+    bool RequireText(TSpecifiedField AField, const std::string& AName);
 
 private:
     ISpecifiedFormView& FView;

@@ -2,21 +2,53 @@
 
 #include "ui/FormView.h"
 
+#include <memory>
 #include <string>
 
-// The controls of the anniversary dialog that its logic reads, writes or focuses.
-enum class TSpecifiedControl { edtLunarMonth, edtLunarDay, edtSummary, chkLunarLastDay, btnDelete };
+class TSpecifiedData;
+
+// The modal results of the anniversary dialog that mean something to the main window.
+enum TSpecifiedModalResult : int {
+    mrSpecifiedAppend = 20, // Data refers to a new record to be stored
+    mrSpecifiedUpdate = 21, // Data has been changed in place and is to be stored
+    mrSpecifiedDelete = 22, // Data is to be deleted
+    mrSpecifiedCancel = 23, // the cancel button: nothing to do
+};
+
+// How the anniversary dialog ended. A new record made by the dialog comes back in NewData,
+// owned by whoever holds this result until it is handed to the store.
+struct TSpecifiedFormResult {
+    int ModalResult = 0;
+    TSpecifiedData* Data = nullptr;
+    std::unique_ptr<TSpecifiedData> NewData;
+};
+
+// The three texts of the dialog, as typed.
+struct TSpecifiedFields {
+    std::string Month;
+    std::string Day;
+    std::string Summary;
+
+    friend bool operator==(const TSpecifiedFields&, const TSpecifiedFields&) = default;
+};
+
+// The field that the user is sent back to when its text is missing or wrong.
+enum class TSpecifiedField { Month, Day, Summary };
 
 // The anniversary dialog as its logic sees it.
 class ISpecifiedFormView : public IMessageView {
 public:
-    virtual std::string Text(TSpecifiedControl AControl) const = 0;
-    virtual void SetText(TSpecifiedControl AControl, const std::string& AText) = 0;
-    virtual bool Checked(TSpecifiedControl AControl) const = 0;
-    // Sets the check state as a program does: no click handler runs.
-    virtual void SetChecked(TSpecifiedControl AControl, bool AChecked) = 0;
-    virtual void SetEnabled(TSpecifiedControl AControl, bool AEnabled) = 0;
-    virtual void SetFocusTo(TSpecifiedControl AControl) = 0;
+    virtual TSpecifiedFields Fields() const = 0;
+    virtual void SetFields(const TSpecifiedFields& AFields) = 0;
+    virtual void SetDay(const std::string& ADay) = 0;
+    // The "last day of the month" box; setting it runs no handler.
+    virtual bool LastDayChecked() const = 0;
+    virtual void SetLastDayChecked(bool AChecked) = 0;
+    // Whether the day can be typed (not while the last day is chosen).
+    virtual void SetDayEditable(bool AEditable) = 0;
+    // Whether there is a stored anniversary to delete.
+    virtual void SetDeleteAllowed(bool AAllowed) = 0;
+    virtual void FocusField(TSpecifiedField AField) = 0;
     // Ends the modal dialog with AModalResult.
     virtual void EndDialog(int AModalResult) = 0;
 };

@@ -14,6 +14,9 @@
 #include <string>
 
 using namespace reliability;
+using fakes::TDialogInput;
+using fakes::TFakeMainView;
+using TField = TFakeMainView::TField;
 
 namespace {
 
@@ -51,11 +54,23 @@ protected:
         WriteBytes(FData, FExample);
         FLogic = std::make_unique<TMainFormLogic>(FView, FData, FixedToday);
         FLogic->FormShow();
-        FView.Checks[TMainControl::rdoLunarDisplayDaysKor] = true;
-        FView.SavePath = FDir / "calendar.ics";
-        FShown = FView.Texts;
+        FView.SaveChoice = TSaveChoice{FDir / "calendar.ics", 0};
+        FView.SelectedRows = {0};
+        FShown = FieldTexts();
         FItems = FView.Items;
         FView.Notices.clear();
+    }
+
+    // The texts of the eight fields, in the order of TField.
+    std::vector<std::string> FieldTexts() {
+        std::vector<std::string> texts;
+        for (int field = 0; field <= static_cast<int>(TField::EndOfRange); ++field)
+            texts.push_back(FView.Field(static_cast<TField>(field)));
+        return texts;
+    }
+    void SetFieldTexts(const std::vector<std::string>& ATexts) {
+        for (std::size_t field = 0; field < ATexts.size(); ++field)
+            FView.Field(static_cast<TField>(field)) = ATexts[field];
     }
 
     // The one notice a click gave; fails the test when there was not exactly one.
@@ -84,12 +99,11 @@ protected:
 
     // Types AText into one date field over the valid texts FormShow wrote, clicks the field's
     // conversion button and returns the notice; the field gets its text back afterwards.
-    std::string Convert(TMainControl AField, const std::string& AText) {
-        FView.Texts = FShown;
-        FView.Texts[AField] = AText;
-        const bool lunar = AField == TMainControl::edtLunarYear ||
-                           AField == TMainControl::edtLunarMonth ||
-                           AField == TMainControl::edtLunarDay;
+    std::string Convert(TField AField, const std::string& AText) {
+        SetFieldTexts(FShown);
+        FView.Field(AField) = AText;
+        const bool lunar = AField == TField::LunarYear || AField == TField::LunarMonth ||
+                           AField == TField::LunarDay;
         FView.Guarded([&] {
             if (lunar)
                 FLogic->btnLunarToSolarClick();
@@ -97,28 +111,27 @@ protected:
                 FLogic->btnSolarToLunarClick();
         });
         auto expected = FShown;
-        expected[AField] = AText;
-        EXPECT_EQ(FView.Texts, expected) << "a click changed the fields";
-        FView.Texts = FShown;
+        expected[static_cast<int>(AField)] = AText;
+        EXPECT_EQ(FieldTexts(), expected) << "a click changed the fields";
+        SetFieldTexts(FShown);
         return OnlyNotice(AText);
     }
 
     // The converter's message for the date the fields hold with AText in AField.
-    std::string ConverterMessage(TMainControl AField, const std::string& AText) {
+    std::string ConverterMessage(TField AField, const std::string& AText) {
         auto texts = FShown;
-        texts[AField] = AText;
+        texts[static_cast<int>(AField)] = AText;
         const TqzLunarDateConverter converter;
-        const auto part = [&](TMainControl AControl) { return AsRead(texts[AControl]); };
+        const auto part = [&](TField AOther) { return AsRead(texts[static_cast<int>(AOther)]); };
         try {
-            if (AField == TMainControl::edtLunarYear || AField == TMainControl::edtLunarMonth ||
-                AField == TMainControl::edtLunarDay)
-                converter.LunarToSolar(MakeLunarDate(part(TMainControl::edtLunarYear),
-                                                     part(TMainControl::edtLunarMonth),
-                                                     part(TMainControl::edtLunarDay), false));
+            if (AField == TField::LunarYear || AField == TField::LunarMonth ||
+                AField == TField::LunarDay)
+                converter.LunarToSolar(MakeLunarDate(part(TField::LunarYear),
+                                                     part(TField::LunarMonth),
+                                                     part(TField::LunarDay), false));
             else
-                converter.SolarToLunar(MakeSolarDate(part(TMainControl::edtSolarYear),
-                                                     part(TMainControl::edtSolarMonth),
-                                                     part(TMainControl::edtSolarDay)));
+                converter.SolarToLunar(MakeSolarDate(
+                    part(TField::SolarYear), part(TField::SolarMonth), part(TField::SolarDay)));
         } catch (const ERangeError& e) {
             return e.what();
         }
@@ -130,20 +143,17 @@ protected:
     std::string FExample;
     TFakeMainView FView;
     std::unique_ptr<TMainFormLogic> FLogic;
-    std::map<TMainControl, std::string> FShown;
+    std::vector<std::string> FShown;
     std::vector<TFakeMainView::TItem> FItems;
 };
 
-const TMainControl DateFields[] = {TMainControl::edtLunarYear,  TMainControl::edtLunarMonth,
-                                   TMainControl::edtLunarDay,   TMainControl::edtSolarYear,
-                                   TMainControl::edtSolarMonth, TMainControl::edtSolarDay};
+const TField DateFields[] = {TField::LunarYear, TField::LunarMonth, TField::LunarDay,
+                             TField::SolarYear, TField::SolarMonth, TField::SolarDay};
 
 TEST_F(WindowBadInput, DateFieldsAnswerWithTheConvertersMessage) {
-    for (const TMainControl field : DateFields) {
-        const bool year =
-            field == TMainControl::edtLunarYear || field == TMainControl::edtSolarYear;
-        const bool month =
-            field == TMainControl::edtLunarMonth || field == TMainControl::edtSolarMonth;
+    for (const TField field : DateFields) {
+        const bool year = field == TField::LunarYear || field == TField::SolarYear;
+        const bool month = field == TField::LunarMonth || field == TField::SolarMonth;
         std::vector<std::string> values = {"", " ", "abc", "1a", "+", "-", "0", "2147483648"};
         if (year)
             values.insert(values.end(), {"1880", "2102", "9999"});
@@ -161,7 +171,7 @@ TEST_F(WindowBadInput, DateFieldsAnswerWithTheConvertersMessage) {
 }
 
 TEST_F(WindowBadInput, OversizedNumbersAreRefusedNotTakenModulo65536) {
-    for (const TMainControl field : DateFields) {
+    for (const TField field : DateFields) {
         for (const std::string value : {"67417", "-63655", "65540", "4294967297"}) {
             const std::string what =
                 fmt::format("field {0}, '{1}'", static_cast<int>(field), value);
@@ -170,9 +180,9 @@ TEST_F(WindowBadInput, OversizedNumbersAreRefusedNotTakenModulo65536) {
             ExpectNothingChanged(what);
         }
     }
-    for (const auto field : {TMainControl::edtStartOfRange, TMainControl::edtEndOfRange}) {
-        FView.Texts = FShown;
-        FView.Texts[field] = "67417";
+    for (const auto field : {TField::StartOfRange, TField::EndOfRange}) {
+        SetFieldTexts(FShown);
+        FView.Field(field) = "67417";
         FView.Guarded([&] { FLogic->btnMakeLunarCalendarClick(); });
         OnlyNotice("range 67417");
         ExpectNothingChanged("range 67417");
@@ -194,14 +204,14 @@ TEST_F(WindowBadInput, RangeFieldsRefuseBadYearsBeforeTheSaveDialog) {
         {"2101", RangeYearMessage(2101)},
         {"9999", RangeYearMessage(9999)},
     };
-    for (const auto field : {TMainControl::edtStartOfRange, TMainControl::edtEndOfRange}) {
+    for (const auto field : {TField::StartOfRange, TField::EndOfRange}) {
         for (const bool lunar : {true, false}) {
             for (const auto& c : cases) {
                 const std::string what =
                     fmt::format("range field {0}, '{1}', {2}", static_cast<int>(field), c.Text,
                                 lunar ? "lunar" : "anniversary");
-                FView.Texts = FShown;
-                FView.Texts[field] = c.Text;
+                SetFieldTexts(FShown);
+                FView.Field(field) = c.Text;
                 FView.Guarded([&] {
                     if (lunar)
                         FLogic->btnMakeLunarCalendarClick();

@@ -16,6 +16,7 @@
 #include <string>
 
 using namespace reliability;
+using fakes::TFakeMainView;
 
 namespace {
 
@@ -40,10 +41,12 @@ protected:
         WriteBytes(FData, FExample);
         FLogic = std::make_unique<TMainFormLogic>(FView, FData, FixedToday);
         FLogic->FormShow();
-        FView.Checks[TMainControl::rdoLunarDisplayDaysKor] = true;
-        FView.Checks[TMainControl::chkSpecifiedDispDate] = true;
+        FView.SelectedRows = {0};
         FView.Notices.clear();
     }
+
+    void SaveTo(const std::string& APath) { FView.SaveChoice = TSaveChoice{APath, 0}; }
+    const std::string& SavePath() const { return FView.SaveChoice->Path; }
 
     std::string Click(bool ALunar) {
         FView.Notices.clear();
@@ -58,10 +61,10 @@ protected:
     }
 
     void ExpectNextCalendarIsMade(bool ALunar) {
-        FView.SavePath = FDir / "next.ics";
+        SaveTo(FDir / "next.ics");
         EXPECT_EQ(Click(ALunar), DoneMessage);
-        EXPECT_EQ(ReadBytes(FView.SavePath).substr(0, 2), "\xFF\xFE");
-        std::filesystem::remove(FView.SavePath);
+        EXPECT_EQ(ReadBytes(SavePath()).substr(0, 2), "\xFF\xFE");
+        std::filesystem::remove(SavePath());
     }
 
     TTempDir FDir;
@@ -77,50 +80,49 @@ TEST_F(WindowFault, ACalendarFileThatCannotBeWrittenEndsInTheFailureNotice) {
              {TBadPath::MissingFolder, TBadPath::ParentIsFile, TBadPath::PathIsFolder}) {
             SCOPED_TRACE(std::string(lunar ? "lunar, " : "anniversary, ") + Name(bad));
             TTempDir dir;
-            FView.SavePath = MakeBadPath(dir, bad, "calendar.ics");
+            SaveTo(MakeBadPath(dir, bad, "calendar.ics"));
             const auto before = Entries(dir.Path());
             const int reason = bad == TBadPath::MissingFolder  ? ENOENT
                                : bad == TBadPath::ParentIsFile ? ENOTDIR
                                                                : EISDIR;
-            EXPECT_EQ(Click(lunar), FailureNotice("create", FView.SavePath, reason));
+            EXPECT_EQ(Click(lunar), FailureNotice("create", SavePath(), reason));
             EXPECT_EQ(Entries(dir.Path()), before);
             ExpectNextCalendarIsMade(lunar);
         }
 
         SCOPED_TRACE(lunar ? "lunar, read-only file" : "anniversary, read-only file");
-        FView.SavePath = FDir / "calendar.ics";
-        WriteBytes(FView.SavePath, OldCalendar);
-        MakeReadOnly(FView.SavePath);
-        EXPECT_EQ(Click(lunar), FailureNotice("create", FView.SavePath, EACCES));
-        EXPECT_TRUE(ReadBytes(FView.SavePath) == OldCalendar) << "the old calendar file changed";
+        SaveTo(FDir / "calendar.ics");
+        WriteBytes(SavePath(), OldCalendar);
+        MakeReadOnly(SavePath());
+        EXPECT_EQ(Click(lunar), FailureNotice("create", SavePath(), EACCES));
+        EXPECT_TRUE(ReadBytes(SavePath()) == OldCalendar) << "the old calendar file changed";
         EXPECT_EQ(Entries(FDir.Path()),
                   (std::set<std::string>{"SpecifiedData.dat", "calendar.ics"}));
-        std::filesystem::remove(FView.SavePath);
+        std::filesystem::remove(SavePath());
         ExpectNextCalendarIsMade(lunar);
     }
 }
 
 TEST_F(WindowFault, AFileSizeLimitWhileMakingACalendarKeepsTheOldFile) {
-    FView.Texts[TMainControl::edtStartOfRange] = "1881";
-    FView.Texts[TMainControl::edtEndOfRange] = "2100";
-    FView.SavePath = FDir / "calendar.ics";
-    WriteBytes(FView.SavePath, OldCalendar);
+    FView.Range = {"1881", "2100"};
+    SaveTo(FDir / "calendar.ics");
+    WriteBytes(SavePath(), OldCalendar);
     for (const bool lunar : {true, false}) {
         SCOPED_TRACE(lunar ? "lunar" : "anniversary");
         const auto report = RunWithFileSizeLimit(20000, [&]() -> std::vector<std::string> {
             const std::string notice = Click(lunar);
-            const bool kept = ReadBytes(FView.SavePath) == OldCalendar;
+            const bool kept = ReadBytes(SavePath()) == OldCalendar;
             LiftFileSizeLimit();
-            FView.SavePath = FDir / "next.ics";
+            SaveTo(FDir / "next.ics");
             const std::string next = Click(lunar);
-            std::filesystem::remove(FView.SavePath);
+            std::filesystem::remove(SavePath());
             return {notice, kept ? "old file kept" : "old file changed", next};
         });
         ASSERT_EQ(report.size(), 3u);
-        EXPECT_EQ(report[0], FailureNotice("write", FView.SavePath, EFBIG));
+        EXPECT_EQ(report[0], FailureNotice("write", SavePath(), EFBIG));
         EXPECT_EQ(report[1], "old file kept");
         EXPECT_EQ(report[2], DoneMessage);
-        EXPECT_TRUE(ReadBytes(FView.SavePath) == OldCalendar);
+        EXPECT_TRUE(ReadBytes(SavePath()) == OldCalendar);
         EXPECT_EQ(Entries(FDir.Path()),
                   (std::set<std::string>{"SpecifiedData.dat", "calendar.ics"}));
     }

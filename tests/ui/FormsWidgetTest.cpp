@@ -8,11 +8,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -155,12 +156,12 @@ TEST_F(FormsWidgetTest, StartShowsTheLunarPageAndTheListInDateOrder) {
     EXPECT_TRUE(Form.windowTitle().endsWith("(ver.0.9.2)"));
     EXPECT_EQ(Find<QTabWidget>(Form, "pgcCalendar")->currentWidget(),
               Find<QWidget>(Form, "tsLunar"));
-    QTableWidget* List = Find<QTableWidget>(Form, "lvSpecified");
+    const QAbstractItemModel* List = Find<QTableView>(Form, "lvSpecified")->model();
     ASSERT_EQ(List->rowCount(), 3);
     const char* Expected[][2] = {{"01월 10일", "하나"}, {"03월 05일", "셋"}, {"12월 말일", "열둘"}};
     for (int Row = 0; Row < 3; ++Row) {
-        EXPECT_EQ(List->item(Row, 0)->text(), QString::fromUtf8(Expected[Row][0]));
-        EXPECT_EQ(List->item(Row, 1)->text(), QString::fromUtf8(Expected[Row][1]));
+        EXPECT_EQ(List->index(Row, 0).data().toString(), QString::fromUtf8(Expected[Row][0]));
+        EXPECT_EQ(List->index(Row, 1).data().toString(), QString::fromUtf8(Expected[Row][1]));
     }
 }
 
@@ -202,7 +203,7 @@ TEST_F(FormsWidgetTest, WebAddressLooksLikeALinkUnderTheMouse) {
     QLabel* Blog = Find<QLabel>(Form, "lblBlog");
     EXPECT_TRUE(Blog->font().bold());
     EXPECT_TRUE(Blog->text().startsWith("http"));
-    QEvent Enter(QEvent::Enter);
+    QEnterEvent Enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QApplication::sendEvent(Blog, &Enter);
     EXPECT_TRUE(Blog->font().underline());
     EXPECT_TRUE(Blog->font().bold());

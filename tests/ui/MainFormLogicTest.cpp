@@ -4,6 +4,7 @@
 #include "conversion/qzLunarDateConverter.h"
 
 #include "TempFolder.h"
+#include "WindowFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,121 +19,7 @@ namespace {
 
 using namespace std::chrono;
 
-// The main window without widgets: fields are strings, the list is kept sorted by caption,
-// and every notice, question and dialog is recorded and answered from a script.
-class TFakeMainView : public IMainFormView {
-public:
-    struct TItem {
-        std::string Caption;
-        std::string Summary;
-        TSpecifiedData* Data;
-    };
-
-    std::string WindowCaption = "qzRoruvIradadodUzidudiro :: riri vez";
-    std::map<TMainControl, std::string> Texts;
-    std::map<TMainControl, bool> Checks{{TMainControl::rdoLunarDisplayDaysKor, true},
-                                        {TMainControl::chkSpecifiedDispDate, true}};
-    std::optional<TMainControl> Focused;
-    std::vector<std::string> Notices;
-    std::vector<std::string> Questions;
-    std::deque<TAnswer> Answers; // TAnswer::Yes once the script runs out
-    std::optional<TSaveChoice> SaveChoice;
-    std::vector<std::string> OfferedFileNames;
-    std::vector<std::string> OfferedFolders;
-    std::vector<TFileFilter> OfferedFilters;
-    std::vector<TItem> Items;
-    std::vector<int> SelectedRows;
-    std::vector<TSpecifiedData*> FormRecords;
-    std::function<TSpecifiedFormResult(TSpecifiedData*)> FormScript;
-
-    void ShowNotice(const std::string& AText) override { Notices.push_back(AText); }
-    TAnswer AskQuestion(const std::string& AText) override {
-        Questions.push_back(AText);
-        if (Answers.empty())
-            return TAnswer::Yes;
-        const TAnswer Answer = Answers.front();
-        Answers.pop_front();
-        return Answer;
-    }
-    std::string Caption() const override { return WindowCaption; }
-    void SetCaption(const std::string& ACaption) override { WindowCaption = ACaption; }
-    std::string Text(TMainControl AControl) const override {
-        const auto Found = Texts.find(AControl);
-        return Found == Texts.end() ? std::string() : Found->second;
-    }
-    void SetText(TMainControl AControl, const std::string& AText) override {
-        Texts[AControl] = AText;
-    }
-    bool Checked(TMainControl AControl) const override {
-        const auto Found = Checks.find(AControl);
-        return Found != Checks.end() && Found->second;
-    }
-    void SetChecked(TMainControl AControl, bool AChecked) override {
-        // The four radio buttons are one group.
-        const TMainControl Radios[] = {
-            TMainControl::rdoLunarDisplayDaysKor, TMainControl::rdoLunarDisplayDays10,
-            TMainControl::rdoLunarDisplayDays15, TMainControl::rdoLunarDisplayDays5};
-        if (AChecked &&
-            std::find(std::begin(Radios), std::end(Radios), AControl) != std::end(Radios))
-            for (TMainControl Radio : Radios)
-                Checks[Radio] = false;
-        Checks[AControl] = AChecked;
-    }
-    void SetFocusTo(TMainControl AControl) override { Focused = AControl; }
-    std::string ProgramFolder() const override { return Folder; }
-    std::optional<TSaveChoice> ChooseSavePath(const std::string& AFolder,
-                                              const std::string& AFileName,
-                                              const std::vector<TFileFilter>& AFilters) override {
-        OfferedFolders.push_back(AFolder);
-        OfferedFileNames.push_back(AFileName);
-        OfferedFilters = AFilters;
-        return SaveChoice;
-    }
-    void ClearSpecifiedItems() override { Items.clear(); }
-    void AddSpecifiedItem(const std::string& ACaption, const std::string& ASummary,
-                          TSpecifiedData* AData) override {
-        Items.push_back({ACaption, ASummary, AData});
-        Sort();
-    }
-    int SpecifiedItemIndex(const TSpecifiedData* AData) const override {
-        for (std::size_t Index = 0; Index < Items.size(); ++Index)
-            if (Items[Index].Data == AData)
-                return static_cast<int>(Index);
-        return -1;
-    }
-    void SetSpecifiedItem(int AIndex, const std::string& ACaption,
-                          const std::string& ASummary) override {
-        Items.at(AIndex).Caption = ACaption;
-        Items.at(AIndex).Summary = ASummary;
-        Sort();
-    }
-    void RemoveSpecifiedItem(int AIndex) override { Items.erase(Items.begin() + AIndex); }
-    std::vector<TSpecifiedData*> SelectedSpecifiedData() const override {
-        std::vector<TSpecifiedData*> Selected;
-        for (int Row : SelectedRows)
-            Selected.push_back(Items.at(Row).Data);
-        return Selected;
-    }
-    TSpecifiedFormResult RunSpecifiedForm(TSpecifiedData* ARecord) override {
-        FormRecords.push_back(ARecord);
-        return FormScript ? FormScript(ARecord) : TSpecifiedFormResult{};
-    }
-
-    std::vector<std::string> Captions() const {
-        std::vector<std::string> Result;
-        for (const TItem& Item : Items)
-            Result.push_back(Item.Caption);
-        return Result;
-    }
-
-    std::string Folder;
-
-private:
-    void Sort() {
-        std::stable_sort(Items.begin(), Items.end(),
-                         [](const TItem& A, const TItem& B) { return A.Caption < B.Caption; });
-    }
-};
+using fakes::TFakeMainView;
 
 // Lunar 2017-01-01 is solar 2017-01-28.
 constexpr year_month_day FixedToday{year{2017}, month{1}, day{28}};
@@ -166,8 +53,7 @@ protected:
     }
 
     void SetRange(const std::string& AStart, const std::string& AEnd) {
-        View.SetText(TMainControl::edtStartOfRange, AStart);
-        View.SetText(TMainControl::edtEndOfRange, AEnd);
+        View.Range = {AStart, AEnd};
     }
 
     TTempFolder Temp;
@@ -195,26 +81,26 @@ TEST_F(MainFormLogicTest, StartShowsVersionTodayDefaultRangeAndSortedList) {
     StoreAnniversaries({{"", 3, 5, "셋"}, {"", 1, 10, "하나"}, {"", 12, 99, "열둘"}});
     Start();
     EXPECT_EQ(View.WindowCaption, "qzRoruvIradadodUzidudiro :: riri vez(ver.0.9.2)");
-    EXPECT_EQ(View.Text(TMainControl::edtLunarYear), "2017");
-    EXPECT_EQ(View.Text(TMainControl::edtLunarMonth), "1");
-    EXPECT_EQ(View.Text(TMainControl::edtLunarDay), "1");
-    EXPECT_EQ(View.Text(TMainControl::edtSolarYear), "2017");
-    EXPECT_EQ(View.Text(TMainControl::edtSolarMonth), "1");
-    EXPECT_EQ(View.Text(TMainControl::edtSolarDay), "28");
-    EXPECT_EQ(View.Text(TMainControl::edtStartOfRange), "2017");
-    EXPECT_EQ(View.Text(TMainControl::edtEndOfRange), "2067");
+    EXPECT_EQ(View.Lunar.Year, "2017");
+    EXPECT_EQ(View.Lunar.Month, "1");
+    EXPECT_EQ(View.Lunar.Day, "1");
+    EXPECT_EQ(View.Solar.Year, "2017");
+    EXPECT_EQ(View.Solar.Month, "1");
+    EXPECT_EQ(View.Solar.Day, "28");
+    EXPECT_EQ(View.Range.Start, "2017");
+    EXPECT_EQ(View.Range.End, "2067");
     EXPECT_EQ(View.Captions(), (std::vector<std::string>{"01월 10일", "03월 05일", "12월 말일"}));
     EXPECT_EQ(View.Items[2].Summary, "열둘");
     EXPECT_TRUE(View.Notices.empty());
 }
 
 TEST_F(MainFormLogicTest, StartOnADateTheConverterRefusesFillsTheRestAndThenRaises) {
-    View.SetText(TMainControl::edtLunarYear, "1980");
+    View.Lunar.Year = "1980";
     const year_month_day Late{year{2101}, month{3}, day{1}};
     EXPECT_THROW(Start(Late), Exception);
-    EXPECT_EQ(View.Text(TMainControl::edtLunarYear), "1980");
-    EXPECT_EQ(View.Text(TMainControl::edtSolarYear), "2101");
-    EXPECT_EQ(View.Text(TMainControl::edtEndOfRange), "2151");
+    EXPECT_EQ(View.Lunar.Year, "1980");
+    EXPECT_EQ(View.Solar.Year, "2101");
+    EXPECT_EQ(View.Range.End, "2151");
 }
 
 TEST_F(MainFormLogicTest, ConversionNoticesCarryTheDatesAsRead) {
@@ -240,15 +126,15 @@ TEST_F(MainFormLogicTest, ConversionNoticesCarryTheDatesAsRead) {
         const auto Prefix = Case.LunarToSolar ? "edtLunar" : "edtSolar";
         SCOPED_TRACE(std::string(Prefix) + Case.Year + "-" + Case.Month + "-" + Case.Day);
         if (Case.LunarToSolar) {
-            View.SetText(TMainControl::edtLunarYear, Case.Year);
-            View.SetText(TMainControl::edtLunarMonth, Case.Month);
-            View.SetText(TMainControl::edtLunarDay, Case.Day);
-            View.SetChecked(TMainControl::chkLunarLeap, Case.Leap);
+            View.Lunar.Year = Case.Year;
+            View.Lunar.Month = Case.Month;
+            View.Lunar.Day = Case.Day;
+            View.Lunar.IsLeapMonth = Case.Leap;
             Logic->btnLunarToSolarClick();
         } else {
-            View.SetText(TMainControl::edtSolarYear, Case.Year);
-            View.SetText(TMainControl::edtSolarMonth, Case.Month);
-            View.SetText(TMainControl::edtSolarDay, Case.Day);
+            View.Solar.Year = Case.Year;
+            View.Solar.Month = Case.Month;
+            View.Solar.Day = Case.Day;
             Logic->btnSolarToLunarClick();
         }
         EXPECT_EQ(View.Notices, std::vector<std::string>{Case.Notice});
@@ -259,22 +145,22 @@ TEST_F(MainFormLogicTest, RefusedConversionsShowTheConvertersMessageAlone) {
     Start();
     const TqzLunarDateConverter Converter;
 
-    View.SetText(TMainControl::edtLunarYear, ""); // an empty year reads as 0
-    View.SetText(TMainControl::edtLunarMonth, "1");
-    View.SetText(TMainControl::edtLunarDay, "1");
-    View.SetChecked(TMainControl::chkLunarLeap, false);
+    View.Lunar.Year = ""; // an empty year reads as 0
+    View.Lunar.Month = "1";
+    View.Lunar.Day = "1";
+    View.Lunar.IsLeapMonth = false;
     Logic->btnLunarToSolarClick();
 
-    View.SetText(TMainControl::edtLunarYear, "2017");
-    View.SetChecked(TMainControl::chkLunarLeap, true); // 2017 has no leap first month
+    View.Lunar.Year = "2017";
+    View.Lunar.IsLeapMonth = true; // 2017 has no leap first month
     Logic->btnLunarToSolarClick();
 
-    View.SetText(TMainControl::edtSolarYear, "2020");
-    View.SetText(TMainControl::edtSolarMonth, "13");
-    View.SetText(TMainControl::edtSolarDay, "1");
+    View.Solar.Year = "2020";
+    View.Solar.Month = "13";
+    View.Solar.Day = "1";
     Logic->btnSolarToLunarClick();
 
-    View.SetText(TMainControl::edtSolarMonth, "65540"); // reads as 0, not as month 4
+    View.Solar.Month = "65540"; // reads as 0, not as month 4
     Logic->btnSolarToLunarClick();
 
     const std::vector<std::string> Expected{
@@ -284,7 +170,7 @@ TEST_F(MainFormLogicTest, RefusedConversionsShowTheConvertersMessageAlone) {
         ConverterMessage([&] { Converter.SolarToLunar(MakeSolarDate(2020, 0, 1)); }),
     };
     EXPECT_EQ(View.Notices, Expected);
-    EXPECT_EQ(View.Text(TMainControl::edtSolarMonth), "65540"); // the fields keep their texts
+    EXPECT_EQ(View.Solar.Month, "65540"); // the fields keep their texts
 }
 
 TEST_F(MainFormLogicTest, RangeChecksStopBeforeTheSaveDialog) {
@@ -304,15 +190,12 @@ TEST_F(MainFormLogicTest, RangeChecksStopBeforeTheSaveDialog) {
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Start + ".." + Case.End);
         View.Notices.clear();
-        View.Focused.reset();
+        View.RangeStartFocused = false;
         SetRange(Case.Start, Case.End);
         Logic->btnMakeLunarCalendarClick();
         Logic->btnMakeSpecifiedCalendarClick();
         EXPECT_EQ(View.Notices, (std::vector<std::string>{Case.Notice, Case.Notice}));
-        if (Case.FocusOnStart)
-            EXPECT_EQ(View.Focused, TMainControl::edtStartOfRange);
-        else
-            EXPECT_FALSE(View.Focused.has_value());
+        EXPECT_EQ(View.RangeStartFocused, Case.FocusOnStart);
     }
     EXPECT_TRUE(View.OfferedFileNames.empty());
 }
@@ -408,17 +291,11 @@ TEST_F(MainFormLogicTest, FailedMakingShowsTheFailureNoticeWithTheMessage) {
 TEST_F(MainFormLogicTest, DisplayTypeFollowsTheCheckedRadioButton) {
     Start();
     EXPECT_EQ(Logic->SelectedDisplayType(), lddtKor);
-    const std::pair<TMainControl, TLunarDaysDisplayType> Cases[] = {
-        {TMainControl::lblLunarDisplayDays15, lddt15},
-        {TMainControl::lblLunarDisplayDays10, lddt10},
-        {TMainControl::lblLunarDisplayDays5, lddt5},
-        {TMainControl::lblLunarDisplayDaysKor, lddtKor},
-    };
-    for (const auto& [Label, Type] : Cases) {
-        Logic->lblLunarDisplayDaysClick(Label);
+    for (const TLunarDaysDisplayType Type : {lddt15, lddt10, lddt5, lddtKor}) {
+        View.Display = Type;
         EXPECT_EQ(Logic->SelectedDisplayType(), Type);
     }
-    View.Checks.clear();
+    View.Display.reset();
     EXPECT_EQ(Logic->SelectedDisplayType(), lddt5);
 }
 

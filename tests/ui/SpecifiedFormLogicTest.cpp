@@ -1,6 +1,7 @@
 #include "ui/SpecifiedFormLogic.h"
 #include "anniversaries/SpecifiedData.h"
-#include "ui/MainFormView.h"
+
+#include "WindowFakes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,85 +11,34 @@
 
 namespace {
 
-// The dialog without widgets; questions are answered from a script.
-class TFakeSpecifiedView : public ISpecifiedFormView {
-public:
-    std::map<TSpecifiedControl, std::string> Texts;
-    std::map<TSpecifiedControl, bool> Checks;
-    std::map<TSpecifiedControl, bool> Enabled;
-    std::optional<TSpecifiedControl> Focused;
-    std::vector<std::string> Notices;
-    std::vector<std::string> Questions;
-    std::deque<TAnswer> Answers;
-    std::optional<int> ModalResult;
-
-    void ShowNotice(const std::string& AText) override { Notices.push_back(AText); }
-    TAnswer AskQuestion(const std::string& AText) override {
-        Questions.push_back(AText);
-        if (Answers.empty())
-            return TAnswer::Yes;
-        const TAnswer Answer = Answers.front();
-        Answers.pop_front();
-        return Answer;
-    }
-    std::string Text(TSpecifiedControl AControl) const override {
-        const auto Found = Texts.find(AControl);
-        return Found == Texts.end() ? std::string() : Found->second;
-    }
-    void SetText(TSpecifiedControl AControl, const std::string& AText) override {
-        Texts[AControl] = AText;
-    }
-    bool Checked(TSpecifiedControl AControl) const override {
-        const auto Found = Checks.find(AControl);
-        return Found != Checks.end() && Found->second;
-    }
-    void SetChecked(TSpecifiedControl AControl, bool AChecked) override {
-        Checks[AControl] = AChecked;
-    }
-    void SetEnabled(TSpecifiedControl AControl, bool AEnabled) override {
-        Enabled[AControl] = AEnabled;
-    }
-    bool IsEnabled(TSpecifiedControl AControl) const {
-        const auto Found = Enabled.find(AControl);
-        return Found == Enabled.end() || Found->second;
-    }
-    void SetFocusTo(TSpecifiedControl AControl) override { Focused = AControl; }
-    void EndDialog(int AModalResult) override { ModalResult = AModalResult; }
-
-    void Type(const std::string& AMonth, const std::string& ADay, const std::string& ASummary) {
-        Texts[TSpecifiedControl::edtLunarMonth] = AMonth;
-        Texts[TSpecifiedControl::edtLunarDay] = ADay;
-        Texts[TSpecifiedControl::edtSummary] = ASummary;
-    }
-};
-
-using C = TSpecifiedControl;
+using fakes::TFakeSpecifiedView;
+using F = TSpecifiedField;
 
 TEST(SpecifiedFormLogic, ShowingALastDayRecordChecksTheBoxAndLocksTheDay) {
     TSpecifiedData Record("id", 3, 99, "할아버지 제사");
     TFakeSpecifiedView View;
     TSpecifiedFormLogic Logic(View, &Record);
     Logic.FormShow();
-    EXPECT_EQ(View.Text(C::edtLunarMonth), "03");
-    EXPECT_EQ(View.Text(C::edtLunarDay), "말");
-    EXPECT_TRUE(View.Checked(C::chkLunarLastDay));
-    EXPECT_FALSE(View.IsEnabled(C::edtLunarDay));
-    EXPECT_EQ(View.Text(C::edtSummary), "할아버지 제사");
-    EXPECT_TRUE(View.IsEnabled(C::btnDelete));
+    EXPECT_EQ(View.Typed.Month, "03");
+    EXPECT_EQ(View.Typed.Day, "말");
+    EXPECT_TRUE(View.LastDay);
+    EXPECT_FALSE(View.DayEditable);
+    EXPECT_EQ(View.Typed.Summary, "할아버지 제사");
+    EXPECT_TRUE(View.DeleteAllowed);
 
     // Unchecking empties and frees the day field.
-    View.SetChecked(C::chkLunarLastDay, false);
+    View.LastDay = false;
     Logic.chkLunarLastDayClick();
-    EXPECT_EQ(View.Text(C::edtLunarDay), "");
-    EXPECT_TRUE(View.IsEnabled(C::edtLunarDay));
+    EXPECT_EQ(View.Typed.Day, "");
+    EXPECT_TRUE(View.DayEditable);
 }
 
 TEST(SpecifiedFormLogic, ANewAnniversaryHasNoDeleteButton) {
     TFakeSpecifiedView View;
     TSpecifiedFormLogic Logic(View, nullptr);
     Logic.FormShow();
-    EXPECT_FALSE(View.IsEnabled(C::btnDelete));
-    EXPECT_EQ(View.Text(C::edtLunarMonth), "");
+    EXPECT_FALSE(View.DeleteAllowed);
+    EXPECT_EQ(View.Typed.Month, "");
 }
 
 TEST(SpecifiedFormLogic, SavingANewAnniversaryReadsMonthAndDay) {
@@ -120,12 +70,12 @@ TEST(SpecifiedFormLogic, SavingANewAnniversaryReadsMonthAndDay) {
 TEST(SpecifiedFormLogic, EmptyFieldsAreNamedAndFocused) {
     struct TCase {
         std::string Month, Day, Summary, Notice;
-        C Focus;
+        F Focus;
     };
     const TCase Cases[] = {
-        {"", "5", "생일", "'음력일자(월)'을 입력하세요.", C::edtLunarMonth},
-        {"3", " ", "생일", "'음력일자(일)'을 입력하세요.", C::edtLunarDay},
-        {"3", "5", " \t ", "'기념일내용'을 입력하세요.", C::edtSummary},
+        {"", "5", "생일", "'음력일자(월)'을 입력하세요.", F::Month},
+        {"3", " ", "생일", "'음력일자(일)'을 입력하세요.", F::Day},
+        {"3", "5", " \t ", "'기념일내용'을 입력하세요.", F::Summary},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Notice);
@@ -178,7 +128,7 @@ TEST(SpecifiedFormLogic, MonthsAndDaysTheCalendarCannotHoldAreRefused) {
             const std::string Shown = Case.MonthRefused ? Case.Month : Case.Day;
             EXPECT_EQ(View.Notices,
                       std::vector<std::string>{Format.substr(0, Format.find("{0}")) + Shown + "'"});
-            EXPECT_EQ(View.Focused, Case.MonthRefused ? C::edtLunarMonth : C::edtLunarDay);
+            EXPECT_EQ(View.Focused, Case.MonthRefused ? F::Month : F::Day);
             EXPECT_FALSE(View.ModalResult.has_value());
             EXPECT_FALSE(Logic.TakeNewData());
             EXPECT_EQ(Record.Month(), 3);
@@ -258,9 +208,9 @@ TEST(SpecifiedFormLogic, LeavingADayOf30OffersTheLastDay) {
         Logic.edtLunarDayExit();
         EXPECT_EQ(View.Questions, std::vector<std::string>{Question});
         const bool Yes = Answer == TAnswer::Yes;
-        EXPECT_EQ(View.Checked(C::chkLunarLastDay), Yes);
-        EXPECT_EQ(View.Text(C::edtLunarDay), Yes ? "말" : "30");
-        EXPECT_EQ(View.IsEnabled(C::edtLunarDay), !Yes);
+        EXPECT_EQ(View.LastDay, Yes);
+        EXPECT_EQ(View.Typed.Day, Yes ? "말" : "30");
+        EXPECT_EQ(View.DayEditable, !Yes);
     }
     TFakeSpecifiedView View;
     TSpecifiedFormLogic Logic(View, nullptr);
