@@ -18,6 +18,22 @@
 
 #include <algorithm>
 
+namespace {
+
+// The entry of AFilters that the save dialog reports as chosen. With the patterns hidden, Qt
+// reports the shown text alone, without " (*.ics)"; a native dialog may report the whole
+// entry. Either names one entry.
+int ChosenFilterIndex(const std::vector<TFileFilter>& AFilters, const QString& AChosen) {
+    const std::string Chosen = ToStdString(AChosen.trimmed());
+    for (std::size_t Index = 0; Index < AFilters.size(); ++Index)
+        if (Chosen == AFilters[Index].Text ||
+            Chosen == AFilters[Index].Text + " (" + AFilters[Index].Pattern + ")")
+            return static_cast<int>(Index);
+    return 0;
+}
+
+} // namespace
+
 TfrmMain::TfrmMain(const std::string& ASpecifiedFilePath, QWidget* AParent)
     : QWidget(AParent), ui(std::make_unique<Ui::TfrmMain>()),
       FSpecifiedModel(new TSpecifiedListModel(this)),
@@ -268,17 +284,18 @@ std::optional<TSaveChoice> TfrmMain::ChooseSavePath(const std::string& AFolder,
     QFileDialog Dialog(this);
     Dialog.setAcceptMode(QFileDialog::AcceptSave);
     Dialog.setFileMode(QFileDialog::AnyFile);
-    // The window asks its own replace question, and the name is used as typed.
+    // The window asks its own replace question, and the name is used as typed. Qt's own
+    // dialog speaks the program's language, whatever the desktop's dialog would.
     Dialog.setOption(QFileDialog::DontConfirmOverwrite);
     Dialog.setOption(QFileDialog::HideNameFilterDetails);
+    Dialog.setOption(QFileDialog::DontUseNativeDialog);
     Dialog.setDirectory(ToQString(AFolder));
     Dialog.setNameFilters(Filters);
     Dialog.selectFile(ToQString(AFileName));
     if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return TSaveChoice{
-        ToStdString(Dialog.selectedFiles().constFirst()),
-        static_cast<int>(std::max<qsizetype>(0, Filters.indexOf(Dialog.selectedNameFilter())))};
+    return TSaveChoice{ToStdString(Dialog.selectedFiles().constFirst()),
+                       ChosenFilterIndex(AFilters, Dialog.selectedNameFilter())};
 }
 
 void TfrmMain::ShowSpecifiedList(const TSpecifiedDataList& AList) {

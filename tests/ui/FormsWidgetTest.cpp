@@ -5,6 +5,7 @@
 #include "ui/SpecifiedForm.h"
 
 #include "TempFolder.h"
+#include "WidgetSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,19 +20,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-template <class TWidget> TWidget* Find(QWidget& AParent, const char* AName) {
-    auto* Widget = AParent.findChild<TWidget*>(QString::fromLatin1(AName));
-    if (!Widget)
-        ADD_FAILURE() << "no control " << AName;
-    return Widget;
-}
-
-void Activate(QWidget& AWindow) {
-    AWindow.show();
-    QApplication::setActiveWindow(&AWindow);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&AWindow));
-}
 
 // Tab pressed where the focus is and released where the focus has gone, as on a keyboard.
 void PressTab() {

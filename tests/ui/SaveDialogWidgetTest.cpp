@@ -1,0 +1,68 @@
+// The save dialog as the user meets it: Qt's own file dialog, driven by the keyboard.
+#include "ui/MainForm.h"
+
+#include "TempFolder.h"
+#include "WidgetSupport.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::string ReadFile(const std::string& APath) {
+    std::ifstream In(APath, std::ios::binary);
+    return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+}
+
+// Picks entry AFilter of the file type list by keyboard, puts APath in as the name and presses
+// the save button.
+TModalHandler SaveAs(int AFilter, const std::string& APath) {
+    return [AFilter, APath](QWidget& AModal) {
+        auto* Dialog = qobject_cast<QFileDialog*>(&AModal);
+        ASSERT_TRUE(Dialog) << "expected the save dialog, got " << AModal.metaObject()->className();
+        QComboBox* Types = Find<QComboBox>(*Dialog, "fileTypeCombo");
+        ASSERT_TRUE(Types);
+        ASSERT_EQ(Types->count(), 2);
+        Types->setFocus();
+        // Down and back up for the first entry, so that both are really chosen.
+        QTest::keyClick(Types, Qt::Key_Down);
+        if (AFilter == 0)
+            QTest::keyClick(Types, Qt::Key_Up);
+        ASSERT_EQ(Types->currentIndex(), AFilter);
+        QLineEdit* Name = Find<QLineEdit>(*Dialog, "fileNameEdit");
+        ASSERT_TRUE(Name);
+        Name->setText(QString::fromStdString(APath));
+        QDialogButtonBox* Buttons = Find<QDialogButtonBox>(*Dialog, "buttonBox");
+        ASSERT_TRUE(Buttons && Buttons->button(QDialogButtonBox::Save));
+        Buttons->button(QDialogButtonBox::Save)->click();
+    };
+}
+
+TEST(SaveDialogWidget, TheChosenEntryDecidesTheFileForm) {
+    TTempFolder Temp;
+    TfrmMain Form(Temp.File("SpecifiedData.dat"));
+    Activate(Form);
+    Find<QLineEdit>(Form, "edtStartOfRange")->setText("2017");
+    Find<QLineEdit>(Form, "edtEndOfRange")->setText("2017");
+    QPushButton* Make = Find<QPushButton>(Form, "btnMakeLunarCalendar");
+
+    const std::string Phone = Temp.File("phone.ics");
+    WithModals([&] { Make->click(); }, {SaveAs(0, Phone), Press(QMessageBox::Ok)});
+    const std::string PhoneBytes = ReadFile(Phone);
+    EXPECT_EQ(PhoneBytes.substr(0, 2), "\xFF\xFE"); // UTF-16LE with its byte-order mark
+    EXPECT_EQ(PhoneBytes.find("U\0I\0D\0:\0", 0, 8), std::string::npos);
+
+    const std::string Standard = Temp.File("standard.ics");
+    WithModals([&] { Make->click(); }, {SaveAs(1, Standard), Press(QMessageBox::Ok)});
+    const std::string StandardBytes = ReadFile(Standard);
+    EXPECT_EQ(StandardBytes.rfind("BEGIN:VCALENDAR\r\n", 0), 0u); // UTF-8, no byte-order mark
+    EXPECT_NE(StandardBytes.find("\r\nUID:"), std::string::npos);
+}
+
+} // namespace
