@@ -7,12 +7,28 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
+
+#include <iostream>
 
 void SetUpApplication(QApplication& AApplication) {
     AApplication.setApplicationName(QString::fromUtf8(ApplicationTitle));
+    // The program speaks Korean whatever the desktop's language, Qt's own texts (the buttons of
+    // every box, the save dialog) included.
+    const QLocale Korean(QLocale::Korean, QLocale::SouthKorea);
+    QLocale::setDefault(Korean);
+    auto* QtTexts = new QTranslator(&AApplication);
+    const QString Folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (QtTexts->load(Korean, QStringLiteral("qtbase"), QStringLiteral("_"), Folder))
+        QCoreApplication::installTranslator(QtTexts);
+    else
+        std::cerr << "qtbase_ko.qm not found in " << Folder.toStdString()
+                  << "; Qt's own buttons and dialogs stay in English\n";
     // The windows are laid out for a Korean gothic face at 9 points; Nanum Gothic comes with
     // the setup script, and the platform's default serves where it is missing.
     QFont Font = AApplication.font();
