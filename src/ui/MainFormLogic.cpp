@@ -46,6 +46,11 @@ std::uint16_t ReadWord(const std::string& AText) {
     return Value >= 0 && Value <= 0xFFFF ? static_cast<std::uint16_t>(Value) : 0;
 }
 
+// The month of a lunar date as the notices name it: "윤4" for the leap month after the 4th.
+std::string LunarMonthText(const TLunarDateRec& ADate) {
+    return fmt::format("{0}{1}", ADate.IsLeapMonth ? "윤" : "", ADate.Month);
+}
+
 // Brackets one change of the anniversary list's records, also when the change raises.
 class TSpecifiedListChange {
 public:
@@ -93,7 +98,7 @@ void TMainFormLogic::FormShow() {
         const TLunarDateRec Lunar =
             FMakeCalendarCtrl->SolarToLunar(MakeSolarDate(Year, Month, Day));
         FView.SetLunarDate({NumberText(Lunar.Year), NumberText(Lunar.Month), NumberText(Lunar.Day),
-                            FView.LunarDate().IsLeapMonth});
+                            Lunar.IsLeapMonth});
     } catch (const Exception& E) {
         ConversionFailure = E.Message();
     }
@@ -116,9 +121,9 @@ void TMainFormLogic::btnLunarToSolarClick() {
                                               ReadWord(Fields.Day), Fields.IsLeapMonth);
     try {
         const TSolarDateRec Solar = FMakeCalendarCtrl->LunarToSolar(Lunar);
-        FView.ShowNotice(
-            fmt::format("음력 '{0}년 {1}월 {2}'일은\r\n\r\n양력 '{3}년 {4}월 {5}일' 입니다.",
-                        Lunar.Year, Lunar.Month, Lunar.Day, Solar.Year, Solar.Month, Solar.Day));
+        FView.ShowNotice(fmt::format(
+            "음력 '{0}년 {1}월 {2}'일은\r\n\r\n양력 '{3}년 {4}월 {5}일' 입니다.", Lunar.Year,
+            LunarMonthText(Lunar), Lunar.Day, Solar.Year, Solar.Month, Solar.Day));
     } catch (const std::exception& E) {
         FView.ShowNotice(E.what());
     }
@@ -130,9 +135,14 @@ void TMainFormLogic::btnSolarToLunarClick() {
         MakeSolarDate(ReadWord(Fields.Year), ReadWord(Fields.Month), ReadWord(Fields.Day));
     try {
         const TLunarDateRec Lunar = FMakeCalendarCtrl->SolarToLunar(Solar);
-        FView.ShowNotice(
-            fmt::format("양력 '{0}년 {1}월 {2}일'은\r\n\r\n음력 '{3}년 {4}월 {5}'일 입니다.",
-                        Solar.Year, Solar.Month, Solar.Day, Lunar.Year, Lunar.Month, Lunar.Day));
+        // The leap box follows the answer, so that the lunar date it names converts back to
+        // the same day.
+        TLunarDateFields LunarFields = FView.LunarDate();
+        LunarFields.IsLeapMonth = Lunar.IsLeapMonth;
+        FView.SetLunarDate(LunarFields);
+        FView.ShowNotice(fmt::format(
+            "양력 '{0}년 {1}월 {2}일'은\r\n\r\n음력 '{3}년 {4}월 {5}'일 입니다.", Solar.Year,
+            Solar.Month, Solar.Day, Lunar.Year, LunarMonthText(Lunar), Lunar.Day));
     } catch (const std::exception& E) {
         FView.ShowNotice(E.what());
     }

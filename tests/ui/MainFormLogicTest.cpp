@@ -108,16 +108,18 @@ TEST_F(MainFormLogicTest, ConversionNoticesCarryTheDatesAsRead) {
     struct TCase {
         bool LunarToSolar;
         std::string Year, Month, Day;
-        bool Leap;
+        bool Leap; // the leap box: as set for a lunar date, as expected after a solar one
         std::string Notice;
     };
     const TCase Cases[] = {
         {true, "2017", "1", "1", false,
          "음력 '2017년 1월 1'일은\r\n\r\n양력 '2017년 1월 28일' 입니다."},
         {true, "2020", "04", "1", true,
-         "음력 '2020년 4월 1'일은\r\n\r\n양력 '2020년 5월 23일' 입니다."},
-        {false, "2020", "5", "23", false,
-         "양력 '2020년 5월 23일'은\r\n\r\n음력 '2020년 4월 1'일 입니다."},
+         "음력 '2020년 윤4월 1'일은\r\n\r\n양력 '2020년 5월 23일' 입니다."},
+        {true, "2020", "4", "1", false,
+         "음력 '2020년 4월 1'일은\r\n\r\n양력 '2020년 4월 23일' 입니다."},
+        {false, "2020", "5", "23", true,
+         "양력 '2020년 5월 23일'은\r\n\r\n음력 '2020년 윤4월 1'일 입니다."},
         {false, "2017", "01", "28", false,
          "양력 '2017년 1월 28일'은\r\n\r\n음력 '2017년 1월 1'일 입니다."},
     };
@@ -138,7 +140,25 @@ TEST_F(MainFormLogicTest, ConversionNoticesCarryTheDatesAsRead) {
             Logic->btnSolarToLunarClick();
         }
         EXPECT_EQ(View.Notices, std::vector<std::string>{Case.Notice});
+        // The leap box names the month of the question or of the answer.
+        EXPECT_EQ(View.Lunar.IsLeapMonth, Case.Leap);
     }
+}
+
+TEST_F(MainFormLogicTest, ALeapMonthAnswerChecksTheLeapBoxSoThatItConvertsBack) {
+    // Start on a day of the leap 4th month of 2020.
+    Start(year_month_day{year{2020}, month{5}, day{23}});
+    EXPECT_EQ(View.Lunar, (TLunarDateFields{"2020", "4", "1", true}));
+    Logic->btnLunarToSolarClick();
+    EXPECT_EQ(View.Notices.back(),
+              "음력 '2020년 윤4월 1'일은\r\n\r\n양력 '2020년 5월 23일' 입니다.");
+
+    // An ordinary month's answer clears the box again.
+    View.Solar = {"2020", "4", "23"};
+    Logic->btnSolarToLunarClick();
+    EXPECT_FALSE(View.Lunar.IsLeapMonth);
+    EXPECT_EQ(View.Lunar.Year, "2020"); // the lunar texts stay as typed
+    EXPECT_EQ(View.Lunar.Day, "1");
 }
 
 TEST_F(MainFormLogicTest, RefusedConversionsShowTheConvertersMessageAlone) {
