@@ -3,12 +3,9 @@
 #include "ui/EditInput.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
-#include <QKeyEvent>
 #include <QLibraryInfo>
-#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
@@ -79,41 +76,4 @@ bool ShowNoticeBoxOfferingFolder(QWidget* AOwner, const std::string& AText) {
 
 void ShowErrorBox(QWidget* AOwner, const std::string& AText) {
     RunBox(AOwner, QMessageBox::Critical, ApplicationTitle, AText, QMessageBox::Ok);
-}
-
-void SetUpNumericEdit(QLineEdit& AEdit, QObject& AFilter) {
-    AEdit.installEventFilter(&AFilter);
-    AEdit.setAttribute(Qt::WA_InputMethodEnabled, false);
-    AEdit.setInputMethodHints(Qt::ImhDigitsOnly);
-}
-
-bool RefusedByNumericEdit(const QKeyEvent& AEvent) {
-    if (AEvent.text().isEmpty())
-        return false;
-    if (AEvent.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    switch (AEvent.key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-    case Qt::Key_Delete:
-        return false;
-    default:
-        return !IsNumericKey(AEvent.text().at(0).unicode());
-    }
-}
-
-bool MoveFocusWhenFull(QLineEdit& AEdit, const QKeyEvent& AEvent, bool AExemptTabAndShift) {
-    if (AEvent.isAutoRepeat())
-        return false;
-    if (AExemptTabAndShift && (AEvent.key() == Qt::Key_Tab || AEvent.key() == Qt::Key_Backtab ||
-                               AEvent.key() == Qt::Key_Shift))
-        return false;
-    if (AEdit.text().size() != AEdit.maxLength())
-        return false;
-    // A Tab press moves the focus exactly as the keyboard does: next in tab order, skipping
-    // what cannot take the focus.
-    QKeyEvent Tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(&AEdit, &Tab);
-    return true;
 }

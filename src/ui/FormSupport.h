@@ -7,9 +7,6 @@
 #include <exception>
 #include <string>
 
-class QKeyEvent;
-class QObject;
-class QLineEdit;
 class QWidget;
 class QApplication;
 
@@ -42,18 +39,3 @@ template <class THandler> void RunGuarded(QWidget* AOwner, THandler&& AHandler) 
         ShowErrorBox(AOwner, E.what());
     }
 }
-
-// Prepares one of the numeric edits: its keys go to AFilter's event filter first, and input
-// methods are kept away from it, since their text arrives without a key to refuse.
-void SetUpNumericEdit(QLineEdit& AEdit, QObject& AFilter);
-
-// True when the event types a character that a numeric edit refuses (anything but the digits,
-// backspace, carriage return and code 25). Navigation keys, Tab, Escape and the Ctrl
-// shortcuts (copy, paste, undo) are not typed characters and are left alone.
-bool RefusedByNumericEdit(const QKeyEvent& AEvent);
-
-// On a key release in a full edit (text length equal to its maximum length), moves the focus
-// to the next control in tab order and returns true (the key is consumed). With
-// AExemptTabAndShift, the release of Tab or Shift changes nothing, so that tabbing into a full
-// edit stays there.
-bool MoveFocusWhenFull(QLineEdit& AEdit, const QKeyEvent& AEvent, bool AExemptTabAndShift);

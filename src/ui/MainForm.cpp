@@ -40,17 +40,13 @@ TfrmMain::TfrmMain(const std::string& ASpecifiedFilePath, QWidget* AParent)
       FSpecifiedSorted(new QSortFilterProxyModel(this)) {
     ui->setupUi(this);
 
-    for (QLineEdit* Edit :
-         {ui->edtLunarYear, ui->edtLunarMonth, ui->edtLunarDay, ui->edtSolarYear, ui->edtSolarMonth,
-          ui->edtSolarDay, ui->edtStartOfRange, ui->edtEndOfRange})
-        SetUpNumericEdit(*Edit, *this);
-
     // The list shows the controller's records in caption order, compared as the desktop
     // compares text, so "12월 말일" follows "12월 29일".
     FSpecifiedSorted->setSourceModel(FSpecifiedModel);
     FSpecifiedSorted->setSortLocaleAware(true);
     FSpecifiedSorted->sort(TSpecifiedListModel::colLunarDate, Qt::AscendingOrder);
     ui->lvSpecified->setModel(FSpecifiedSorted);
+    ui->lvSpecified->installEventFilter(this);
     for (int Column = 0; Column < TSpecifiedListModel::colCount; ++Column)
         ui->lvSpecified->setColumnWidth(Column, TSpecifiedListModel::ColumnWidth(Column));
     ui->lvSpecified->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -112,32 +108,26 @@ void TfrmMain::showEvent(QShowEvent* AEvent) {
     }
 }
 
-bool TfrmMain::IsNumericEdit(QObject* AObject) const {
-    for (QObject* Edit :
-         {ui->edtLunarYear, ui->edtLunarMonth, ui->edtLunarDay, ui->edtSolarYear, ui->edtSolarMonth,
-          ui->edtSolarDay, ui->edtStartOfRange, ui->edtEndOfRange})
-        if (AObject == Edit)
-            return true;
-    return false;
-}
-
 bool TfrmMain::eventFilter(QObject* AWatched, QEvent* AEvent) {
-    if (IsNumericEdit(AWatched)) {
-        if (AEvent->type() == QEvent::KeyPress)
-            return edtOnlyNumericKeyPress(*static_cast<QKeyEvent*>(AEvent));
-        if (AEvent->type() == QEvent::KeyRelease)
-            return edtNextFocusKeyUp(*static_cast<QLineEdit*>(AWatched),
-                                     *static_cast<QKeyEvent*>(AEvent));
-    }
+    if (AWatched == ui->lvSpecified && AEvent->type() == QEvent::KeyPress)
+        return lvSpecifiedKeyDown(*static_cast<QKeyEvent*>(AEvent));
     return false;
 }
 
-bool TfrmMain::edtOnlyNumericKeyPress(QKeyEvent& AKey) {
-    return RefusedByNumericEdit(AKey);
-}
-
-bool TfrmMain::edtNextFocusKeyUp(QLineEdit& AEdit, QKeyEvent& AKey) {
-    return MoveFocusWhenFull(AEdit, AKey, false);
+bool TfrmMain::lvSpecifiedKeyDown(QKeyEvent& AKey) {
+    if (AKey.modifiers() & ~Qt::KeypadModifier)
+        return false;
+    switch (AKey.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        lvSpecifiedDblClick();
+        return true;
+    case Qt::Key_Delete:
+        btnDelSpecifiedClick();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TfrmMain::lblBlogMouseEnter() {

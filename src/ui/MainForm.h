@@ -11,7 +11,6 @@
 namespace Ui {
 class TfrmMain;
 }
-class QLineEdit;
 class QKeyEvent;
 class QSortFilterProxyModel;
 class TMainFormLogic;
@@ -50,11 +49,9 @@ private:
     void FormCreate(const std::string& ASpecifiedFilePath);
     void FormShow();
     void FormDestroy();
-    // True when the key is discarded.
-    bool edtOnlyNumericKeyPress(QKeyEvent& AKey);
-    // True when the key is consumed.
-    bool edtNextFocusKeyUp(QLineEdit& AEdit, QKeyEvent& AKey);
-    bool IsNumericEdit(QObject* AObject) const;
+    // Enter opens the selected anniversary, Delete asks to delete the selected ones; true when
+    // the key was one of them.
+    bool lvSpecifiedKeyDown(QKeyEvent& AKey);
 
     // IMainFormView
     void ShowNotice(const std::string& AText) override;

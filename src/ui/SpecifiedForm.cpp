@@ -15,8 +15,7 @@ TfrmSpecified::TfrmSpecified(TSpecifiedData* AData, QWidget* AParent)
     ui->setupUi(this);
     FLogic = std::make_unique<TSpecifiedFormLogic>(static_cast<ISpecifiedFormView&>(*this), AData);
 
-    SetUpNumericEdit(*ui->edtLunarMonth, *this);
-    SetUpNumericEdit(*ui->edtLunarDay, *this);
+    ui->edtLunarDay->installEventFilter(this);
     ui->edtSummary->installEventFilter(this);
 
     connect(ui->btnSave, &QPushButton::clicked, this, &TfrmSpecified::btnSaveClick);
@@ -66,27 +65,14 @@ bool TfrmSpecified::eventFilter(QObject* AWatched, QEvent* AEvent) {
             return edtSummaryKeyPress(*static_cast<QKeyEvent*>(AEvent));
         return false;
     }
-    auto* Edit = qobject_cast<QLineEdit*>(AWatched);
-    if (!Edit)
-        return false;
-    switch (AEvent->type()) {
-    case QEvent::KeyPress:
-        return edtOnlyNumericKeyPress(*static_cast<QKeyEvent*>(AEvent));
-    case QEvent::KeyRelease:
-        return edtNextFocusKeyUp(*Edit, *static_cast<QKeyEvent*>(AEvent));
-    case QEvent::FocusOut:
-        // Leaving the field for another control of the dialog; not the dialog losing the
-        // keyboard to a message box or another window.
-        if (Edit == ui->edtLunarDay) {
-            const Qt::FocusReason Reason = static_cast<QFocusEvent*>(AEvent)->reason();
-            if (Reason != Qt::ActiveWindowFocusReason && Reason != Qt::PopupFocusReason &&
-                isVisible())
-                edtLunarDayExit();
-        }
-        return false;
-    default:
-        return false;
+    // Leaving the day field for another control of the dialog; not the dialog losing the
+    // keyboard to a message box or another window.
+    if (AWatched == ui->edtLunarDay && AEvent->type() == QEvent::FocusOut) {
+        const Qt::FocusReason Reason = static_cast<QFocusEvent*>(AEvent)->reason();
+        if (Reason != Qt::ActiveWindowFocusReason && Reason != Qt::PopupFocusReason && isVisible())
+            edtLunarDayExit();
     }
+    return false;
 }
 
 bool TfrmSpecified::edtSummaryKeyPress(QKeyEvent& AKey) {
@@ -95,14 +81,6 @@ bool TfrmSpecified::edtSummaryKeyPress(QKeyEvent& AKey) {
     char16_t Key = 13;
     RunGuarded(this, [this, &Key] { FLogic->edtSummaryKeyPress(Key); });
     return Key == 0;
-}
-
-bool TfrmSpecified::edtOnlyNumericKeyPress(QKeyEvent& AKey) {
-    return RefusedByNumericEdit(AKey);
-}
-
-bool TfrmSpecified::edtNextFocusKeyUp(QLineEdit& AEdit, QKeyEvent& AKey) {
-    return MoveFocusWhenFull(AEdit, AKey, true);
 }
 
 void TfrmSpecified::edtLunarDayExit() {

@@ -43,8 +43,6 @@ private:
     void edtLunarDayExit();
     // True when the key is consumed.
     bool edtSummaryKeyPress(QKeyEvent& AKey);
-    bool edtOnlyNumericKeyPress(QKeyEvent& AKey);
-    bool edtNextFocusKeyUp(QLineEdit& AEdit, QKeyEvent& AKey);
 
     // ISpecifiedFormView
     void ShowNotice(const std::string& AText) override;

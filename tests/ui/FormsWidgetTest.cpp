@@ -21,12 +21,6 @@
 
 namespace {
 
-// Tab pressed where the focus is and released where the focus has gone, as on a keyboard.
-void PressTab() {
-    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Tab);
-}
-
 // Every label, button and check box shows its whole text.
 void ExpectNothingClipped(QWidget& AWindow) {
     for (QWidget* Widget : AWindow.findChildren<QWidget*>()) {
@@ -85,33 +79,6 @@ TEST_F(FormsWidgetTest, TheFourthDigitOfAYearMovesTheFocusOn) {
     LunarDay->setFocus();
     QTest::keyClicks(LunarDay, "15");
     EXPECT_EQ(QApplication::focusWidget(), Find<QWidget>(Form, "chkLunarLeap"));
-}
-
-TEST_F(FormsWidgetTest, TabIntoAFullFieldPassesOnInTheWindowButStaysInTheDialog) {
-    TfrmMain Form(DataPath());
-    Activate(Form);
-    Find<QLineEdit>(Form, "edtStartOfRange")->setFocus();
-    PressTab(); // into the full end year, and straight on to the page control
-    QTabWidget* Pages = Find<QTabWidget>(Form, "pgcCalendar");
-    EXPECT_TRUE(QApplication::focusWidget() == Pages ||
-                Pages->isAncestorOf(QApplication::focusWidget()))
-        << QApplication::focusWidget()->metaObject()->className();
-    EXPECT_FALSE(Find<QWidget>(Form, "tsLunar")->isAncestorOf(QApplication::focusWidget()));
-
-    TfrmSpecified Dialog(nullptr, &Form);
-    Activate(Dialog);
-    QLineEdit* Month = Find<QLineEdit>(Dialog, "edtLunarMonth");
-    QLineEdit* Day = Find<QLineEdit>(Dialog, "edtLunarDay");
-    EXPECT_EQ(QApplication::focusWidget(), Month);
-    Day->setText("12");
-    QTest::keyClicks(Month, "0");
-    EXPECT_EQ(QApplication::focusWidget(), Month);
-    QTest::keyClicks(Month, "5"); // full: on to the day
-    EXPECT_EQ(QApplication::focusWidget(), Day);
-    Month->setFocus();
-    PressTab();
-    EXPECT_EQ(QApplication::focusWidget(), Day);
-    Dialog.done(0);
 }
 
 TEST_F(FormsWidgetTest, EnterInTheSummarySavesANewAnniversary) {

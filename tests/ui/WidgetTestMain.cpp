@@ -1,13 +1,31 @@
 // The widget tests need a QApplication; without a display they run on Qt's offscreen platform.
+// A model checker's complaint (QAbstractItemModelTester) fails the running test.
 #include "ui/FormSupport.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+namespace {
+
+QtMessageHandler QtDefaultHandler = nullptr;
+
+void FailOnModelComplaints(QtMsgType AType, const QMessageLogContext& AContext,
+                           const QString& AMessage) {
+    if (AContext.category && std::strncmp(AContext.category, "qt.modeltest", 12) == 0 &&
+        AType >= QtWarningMsg)
+        ADD_FAILURE() << AMessage.toStdString();
+    QtDefaultHandler(AType, AContext, AMessage);
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QtDefaultHandler = qInstallMessageHandler(FailOnModelComplaints);
     QApplication Application(argc, argv);
     SetUpApplication(Application);
     testing::InitGoogleTest(&argc, argv);
