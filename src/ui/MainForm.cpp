@@ -51,7 +51,9 @@ TfrmMain::TfrmMain(const std::string& ASpecifiedFilePath, QWidget* AParent)
         ui->lvSpecified->setColumnWidth(Column, TSpecifiedListModel::ColumnWidth(Column));
     ui->lvSpecified->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 
+    // The web address is set at build time; a build without one shows no link.
     ui->lblBlog->setText(QStringLiteral(RORUV_HOMEPAGE_URL));
+    ui->lblBlog->setVisible(!ui->lblBlog->text().isEmpty());
 
     connect(ui->btnLunarToSolar, &QPushButton::clicked, this, &TfrmMain::btnLunarToSolarClick);
     connect(ui->btnSolarToLunar, &QPushButton::clicked, this, &TfrmMain::btnSolarToLunarClick);
@@ -104,8 +106,18 @@ void TfrmMain::showEvent(QShowEvent* AEvent) {
     QWidget::showEvent(AEvent);
     if (!FShown) {
         FShown = true;
+        SetMinimumSizeHoldingEveryText();
         FormShow();
     }
+}
+
+void TfrmMain::SetMinimumSizeHoldingEveryText() {
+    // The layout's own minimum leaves out that the word-wrapped guide on the lunar page takes
+    // more lines when the window is narrow; the smallest width gets the height those lines
+    // need.
+    const QSize Least = minimumSizeHint();
+    setMinimumSize(Least.width(),
+                   std::max(Least.height(), layout()->minimumHeightForWidth(Least.width())));
 }
 
 bool TfrmMain::eventFilter(QObject* AWatched, QEvent* AEvent) {

@@ -49,6 +49,7 @@ private:
     void FormCreate(const std::string& ASpecifiedFilePath);
     void FormShow();
     void FormDestroy();
+    void SetMinimumSizeHoldingEveryText();
     // Enter opens the selected anniversary, Delete asks to delete the selected ones; true when
     // the key was one of them.
     bool lvSpecifiedKeyDown(QKeyEvent& AKey);

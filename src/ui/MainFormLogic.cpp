@@ -164,6 +164,14 @@ bool TMainFormLogic::ReadYearRange(std::uint16_t& AStart, std::uint16_t& AEnd) {
             return false;
         }
     }
+    // A reversed range would make an empty calendar; it is refused before the save dialog.
+    if (AStart > AEnd) {
+        FView.ShowNotice(fmt::format("시작연도 '{0}'년이 끝 연도 '{1}'년보다 뒤입니다.\r\n달력 "
+                                     "생성연도를 정확히 입력해 주세요.",
+                                     AStart, AEnd));
+        FView.FocusYearRangeStart();
+        return false;
+    }
     return true;
 }
 
@@ -205,8 +213,15 @@ void TMainFormLogic::MakeCalendarFile(
         return;
 
     try {
-        if (AMake(Start, End, *Choice))
-            FView.ShowNotice("달력파일 생성을 완료하였습니다.");
+        if (AMake(Start, End, *Choice)) {
+            // Where the file went, and its folder one click away.
+            std::error_code Ignored;
+            const std::filesystem::path Written =
+                std::filesystem::absolute(std::filesystem::path(Choice->Path), Ignored);
+            if (FView.ShowNoticeOfferingFolder("달력파일 생성을 완료하였습니다.\r\n" +
+                                               Written.string()))
+                FView.OpenFolder(Written.parent_path().string());
+        }
     } catch (const std::exception& E) {
         FView.ShowNotice(std::string("달력파일 생성 중 오류가 발생했습니다.\r\n") +
                          fmt::format("(오류내용: {0})", E.what()));

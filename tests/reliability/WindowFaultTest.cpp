@@ -21,7 +21,10 @@ using fakes::TFakeMainView;
 namespace {
 
 const std::string OldCalendar = "BEGIN:VCALENDAR\r\nthe calendar made last year\r\n";
-const std::string DoneMessage = "달력파일 생성을 완료하였습니다.";
+// The completion notice of a calendar written to APath.
+std::string DoneMessage(const std::string& APath) {
+    return "달력파일 생성을 완료하였습니다.\r\n" + APath;
+}
 
 // The notice of a calendar that failed with a file error for APath and the system's reason.
 std::string FailureNotice(const char* AWhat, const std::string& APath, int AErrno) {
@@ -62,7 +65,7 @@ protected:
 
     void ExpectNextCalendarIsMade(bool ALunar) {
         SaveTo(FDir / "next.ics");
-        EXPECT_EQ(Click(ALunar), DoneMessage);
+        EXPECT_EQ(Click(ALunar), DoneMessage(SavePath()));
         EXPECT_EQ(ReadBytes(SavePath()).substr(0, 2), "\xFF\xFE");
         std::filesystem::remove(SavePath());
     }
@@ -114,14 +117,14 @@ TEST_F(WindowFault, AFileSizeLimitWhileMakingACalendarKeepsTheOldFile) {
             const bool kept = ReadBytes(SavePath()) == OldCalendar;
             LiftFileSizeLimit();
             SaveTo(FDir / "next.ics");
-            const std::string next = Click(lunar);
+            const std::string next = Click(lunar) == DoneMessage(SavePath()) ? "done" : "not done";
             std::filesystem::remove(SavePath());
             return {notice, kept ? "old file kept" : "old file changed", next};
         });
         ASSERT_EQ(report.size(), 3u);
         EXPECT_EQ(report[0], FailureNotice("write", SavePath(), EFBIG));
         EXPECT_EQ(report[1], "old file kept");
-        EXPECT_EQ(report[2], DoneMessage);
+        EXPECT_EQ(report[2], "done");
         EXPECT_TRUE(ReadBytes(SavePath()) == OldCalendar);
         EXPECT_EQ(Entries(FDir.Path()),
                   (std::set<std::string>{"SpecifiedData.dat", "calendar.ics"}));

@@ -4,6 +4,8 @@
 #include "ui/MainFormView.h"
 #include "ui/SpecifiedForm.h"
 
+#include "RoruvVersion.h"
+
 #include "TempFolder.h"
 #include "WidgetSupport.h"
 
@@ -13,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -21,18 +24,34 @@
 
 namespace {
 
-// Every label, button and check box shows its whole text.
+// Every label, button, check box and number field shows its whole text.
 void ExpectNothingClipped(QWidget& AWindow) {
     for (QWidget* Widget : AWindow.findChildren<QWidget*>()) {
-        if (!Widget->isVisible() ||
-            !(qobject_cast<QLabel*>(Widget) || qobject_cast<QAbstractButton*>(Widget)))
+        if (!Widget->isVisible())
             continue;
-        const QSize Need = Widget->minimumSizeHint().expandedTo(
-            qobject_cast<QLabel*>(Widget) && static_cast<QLabel*>(Widget)->wordWrap()
-                ? Widget->minimumSizeHint()
-                : Widget->sizeHint());
-        EXPECT_GE(Widget->width(), Need.width()) << Widget->objectName().toStdString();
-        EXPECT_GE(Widget->height(), Need.height()) << Widget->objectName().toStdString();
+        const std::string Name = Widget->objectName().toStdString();
+        if (auto* Edit = qobject_cast<QLineEdit*>(Widget)) {
+            // The text, the frame on both sides and the edit's own margin of 2 on both sides.
+            const int Frame =
+                Edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Edit);
+            const QString Widest =
+                Edit->text().isEmpty()
+                    ? QString(Edit->maxLength() > 4 ? 0 : Edit->maxLength(), u'0')
+                    : Edit->text();
+            EXPECT_GE(Edit->width(), Edit->fontMetrics().horizontalAdvance(Widest) + 2 * Frame + 4)
+                << Name;
+            continue;
+        }
+        auto* Label = qobject_cast<QLabel*>(Widget);
+        if (Label && Label->wordWrap()) {
+            EXPECT_GE(Label->height(), Label->heightForWidth(Label->width())) << Name;
+            continue;
+        }
+        if (!Label && !qobject_cast<QAbstractButton*>(Widget))
+            continue;
+        const QSize Need = Widget->minimumSizeHint().expandedTo(Widget->sizeHint());
+        EXPECT_GE(Widget->width(), Need.width()) << Name;
+        EXPECT_GE(Widget->height(), Need.height()) << Name;
     }
 }
 
@@ -157,7 +176,10 @@ TEST_F(FormsWidgetTest, WebAddressLooksLikeALinkUnderTheMouse) {
     Activate(Form);
     QLabel* Blog = Find<QLabel>(Form, "lblBlog");
     EXPECT_TRUE(Blog->font().bold());
-    EXPECT_TRUE(Blog->text().startsWith("http"));
+    // The address set at build time, or no link at all; never a placeholder.
+    EXPECT_EQ(Blog->text(), QStringLiteral(RORUV_HOMEPAGE_URL));
+    EXPECT_EQ(Blog->isVisible(), !Blog->text().isEmpty());
+    EXPECT_FALSE(Blog->text().contains("example"));
     QEnterEvent Enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QApplication::sendEvent(Blog, &Enter);
     EXPECT_TRUE(Blog->font().underline());
@@ -183,6 +205,17 @@ TEST_F(FormsWidgetTest, EveryTextFitsAtTheDesignedSize) {
     Activate(Dialog);
     ExpectNothingClipped(Dialog);
     Dialog.done(0);
+}
+
+TEST_F(FormsWidgetTest, EveryTextFitsAtTheSmallestWindowSize) {
+    TfrmMain Form(DataPath());
+    Activate(Form);
+    Form.resize(Form.minimumSize());
+    QTest::qWait(10);
+    SCOPED_TRACE(std::to_string(Form.width()) + "x" + std::to_string(Form.height()));
+    ExpectNothingClipped(Form);
+    Find<QTabWidget>(Form, "pgcCalendar")->setCurrentIndex(1);
+    ExpectNothingClipped(Form);
 }
 
 } // namespace

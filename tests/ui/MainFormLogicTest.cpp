@@ -70,6 +70,11 @@ std::string ConverterMessage(const std::function<void()>& AConversion) {
     return "(no error)";
 }
 
+// The completion notice for a calendar written to APath.
+std::string Done(const std::string& APath) {
+    return "달력파일 생성을 완료하였습니다.\r\n" + APath;
+}
+
 std::string ReadFile(const std::string& APath) {
     std::ifstream In(APath, std::ios::binary);
     std::ostringstream Text;
@@ -206,6 +211,10 @@ TEST_F(MainFormLogicTest, RangeChecksStopBeforeTheSaveDialog) {
         {"2020", "67417", "달력 생성연도를 정확히 입력해 주세요.", true}, // no 16-bit year
         {"1880", "2020", "'1880'년도는 지원하지 않습니다.\r\n(지원기간: 1881년 ~ 2100년)", false},
         {"2020", "2101", "'2101'년도는 지원하지 않습니다.\r\n(지원기간: 1881년 ~ 2100년)", false},
+        {"2021", "2020",
+         "시작연도 '2021'년이 끝 연도 '2020'년보다 뒤입니다.\r\n달력 생성연도를 정확히 입력해 "
+         "주세요.",
+         true},
     };
     for (const TCase& Case : Cases) {
         SCOPED_TRACE(Case.Start + ".." + Case.End);
@@ -246,8 +255,9 @@ TEST_F(MainFormLogicTest, MakingALunarCalendarWritesTheChosenFileAsTyped) {
     const std::string Path = Temp.File("lunar-without-extension");
     View.SaveChoice = TSaveChoice{Path, 0};
     Logic->btnMakeLunarCalendarClick();
-    EXPECT_EQ(View.Notices, std::vector<std::string>{"달력파일 생성을 완료하였습니다."});
+    EXPECT_EQ(View.Notices, std::vector<std::string>{Done(Path)});
     EXPECT_TRUE(View.Questions.empty());
+    EXPECT_TRUE(View.OpenedFolders.empty());
     ASSERT_TRUE(std::filesystem::exists(Path));
     EXPECT_GT(std::filesystem::file_size(Path), 0u);
 }
@@ -261,7 +271,7 @@ TEST_F(MainFormLogicTest, TheChosenFilterPicksTheFileForm) {
     Logic->btnMakeLunarCalendarClick();
     View.SaveChoice = TSaveChoice{Standard, 1};
     Logic->btnMakeLunarCalendarClick();
-    EXPECT_EQ(View.Notices, std::vector<std::string>(2, "달력파일 생성을 완료하였습니다."));
+    EXPECT_EQ(View.Notices, (std::vector<std::string>{Done(Phone), Done(Standard)}));
     EXPECT_EQ(ReadFile(Phone).substr(0, 2), "\xFF\xFE"); // UTF-16LE with its byte-order mark
     const std::string StandardText = ReadFile(Standard);
     EXPECT_EQ(StandardText.rfind("BEGIN:VCALENDAR\r\n", 0), 0u); // UTF-8, no byte-order mark
@@ -284,7 +294,7 @@ TEST_F(MainFormLogicTest, NoToTheReplaceQuestionLeavesTheFileAlone) {
 
     View.Answers = {TAnswer::Yes};
     Logic->btnMakeLunarCalendarClick();
-    EXPECT_EQ(View.Notices, std::vector<std::string>{"달력파일 생성을 완료하였습니다."});
+    EXPECT_EQ(View.Notices, std::vector<std::string>{Done(Path)});
     EXPECT_NE(ReadFile(Path), "old content");
 }
 
@@ -294,11 +304,9 @@ TEST_F(MainFormLogicTest, FailedMakingShowsTheFailureNoticeWithTheMessage) {
     const std::string NoData =
         "달력파일 생성 중 오류가 발생했습니다.\r\n(오류내용: 해당하는 데이터가 없습니다.)";
 
-    SetRange("2021", "2020"); // start after end passes the range check
-    Logic->btnMakeLunarCalendarClick();
     SetRange("2020", "2021"); // an empty anniversary list
     Logic->btnMakeSpecifiedCalendarClick();
-    EXPECT_EQ(View.Notices, (std::vector<std::string>{NoData, NoData}));
+    EXPECT_EQ(View.Notices, (std::vector<std::string>{NoData}));
 
     // A folder that does not exist.
     View.Notices.clear();
@@ -325,8 +333,18 @@ TEST_F(MainFormLogicTest, AnniversaryCalendarIsMadeFromTheStoredList) {
     SetRange("2017", "2018");
     View.SaveChoice = TSaveChoice{Temp.File("specified.ics"), 0};
     Logic->btnMakeSpecifiedCalendarClick();
-    EXPECT_EQ(View.Notices, std::vector<std::string>{"달력파일 생성을 완료하였습니다."});
+    EXPECT_EQ(View.Notices, std::vector<std::string>{Done(Temp.File("specified.ics"))});
     EXPECT_GT(std::filesystem::file_size(Temp.File("specified.ics")), 0u);
+}
+
+TEST_F(MainFormLogicTest, TheCompletionNoticeOffersTheFolderOfTheFile) {
+    Start();
+    SetRange("2017", "2017");
+    View.SaveChoice = TSaveChoice{Temp.File("lunar.ics"), 0};
+    View.OpenFolderAnswer = true;
+    Logic->btnMakeLunarCalendarClick();
+    EXPECT_EQ(View.Notices, std::vector<std::string>{Done(Temp.File("lunar.ics"))});
+    EXPECT_EQ(View.OpenedFolders, std::vector<std::string>{Temp.Path().string()});
 }
 
 TEST_F(MainFormLogicTest, AddingOnADateWithAnniversariesAsksFirst) {

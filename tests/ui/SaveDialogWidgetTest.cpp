@@ -44,6 +44,22 @@ TModalHandler SaveAs(int AFilter, const std::string& APath) {
     };
 }
 
+// Closes the completion notice with OK, after checking that it names APath and offers its
+// folder.
+TModalHandler CloseCompletion(const std::string& APath) {
+    return [APath](QWidget& AModal) {
+        auto* Box = qobject_cast<QMessageBox*>(&AModal);
+        ASSERT_TRUE(Box);
+        EXPECT_TRUE(Box->text().endsWith("\n" + QString::fromStdString(APath)))
+            << Box->text().toStdString();
+        bool OffersFolder = false;
+        for (QAbstractButton* Button : Box->buttons())
+            OffersFolder = OffersFolder || Button->text() == QString::fromUtf8("폴더 열기");
+        EXPECT_TRUE(OffersFolder);
+        Box->button(QMessageBox::Ok)->click();
+    };
+}
+
 TEST(SaveDialogWidget, TheChosenEntryDecidesTheFileForm) {
     TTempFolder Temp;
     TfrmMain Form(Temp.File("SpecifiedData.dat"));
@@ -53,13 +69,13 @@ TEST(SaveDialogWidget, TheChosenEntryDecidesTheFileForm) {
     QPushButton* Make = Find<QPushButton>(Form, "btnMakeLunarCalendar");
 
     const std::string Phone = Temp.File("phone.ics");
-    WithModals([&] { Make->click(); }, {SaveAs(0, Phone), Press(QMessageBox::Ok)});
+    WithModals([&] { Make->click(); }, {SaveAs(0, Phone), CloseCompletion(Phone)});
     const std::string PhoneBytes = ReadFile(Phone);
     EXPECT_EQ(PhoneBytes.substr(0, 2), "\xFF\xFE"); // UTF-16LE with its byte-order mark
     EXPECT_EQ(PhoneBytes.find("U\0I\0D\0:\0", 0, 8), std::string::npos);
 
     const std::string Standard = Temp.File("standard.ics");
-    WithModals([&] { Make->click(); }, {SaveAs(1, Standard), Press(QMessageBox::Ok)});
+    WithModals([&] { Make->click(); }, {SaveAs(1, Standard), CloseCompletion(Standard)});
     const std::string StandardBytes = ReadFile(Standard);
     EXPECT_EQ(StandardBytes.rfind("BEGIN:VCALENDAR\r\n", 0), 0u); // UTF-8, no byte-order mark
     EXPECT_NE(StandardBytes.find("\r\nUID:"), std::string::npos);
