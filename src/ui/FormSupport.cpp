@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -37,11 +39,30 @@ void SetUpApplication(QApplication& AApplication) {
 
 namespace {
 
+// A message box of the two kinds, plain text with its line breaks, at least as wide as its
+// title needs: a window manager cuts a title that is wider than its window.
+class TMessageBox : public QMessageBox {
+public:
+    TMessageBox(QWidget* AOwner, Icon AIcon, const char* ATitle, const std::string& AText,
+                StandardButtons AButtons)
+        : QMessageBox(AIcon, QString::fromUtf8(ATitle), ToQString(WithLineBreaks(AText)), AButtons,
+                      AOwner) {
+        setTextFormat(Qt::PlainText);
+        QFont TitleFont = font();
+        TitleFont.setBold(true);
+        // The window manager's title font is not ours: a quarter more than our bold face, and
+        // room for the title bar's icon and three buttons beside it.
+        const int TitleWidth = QFontMetrics(TitleFont).horizontalAdvance(windowTitle()) * 5 / 4 +
+                               6 * fontMetrics().height();
+        if (auto* Grid = qobject_cast<QGridLayout*>(layout()))
+            Grid->addItem(new QSpacerItem(TitleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          Grid->rowCount(), 0, 1, Grid->columnCount());
+    }
+};
+
 int RunBox(QWidget* AOwner, QMessageBox::Icon AIcon, const char* ATitle, const std::string& AText,
            QMessageBox::StandardButtons AButtons) {
-    QMessageBox Box(AIcon, QString::fromUtf8(ATitle), ToQString(WithLineBreaks(AText)), AButtons,
-                    AOwner);
-    Box.setTextFormat(Qt::PlainText);
+    TMessageBox Box(AOwner, AIcon, ATitle, AText, AButtons);
     return Box.exec();
 }
 
@@ -64,9 +85,7 @@ TAnswer AskQuestionBox(QWidget* AOwner, const std::string& AText) {
 }
 
 bool ShowNoticeBoxOfferingFolder(QWidget* AOwner, const std::string& AText) {
-    QMessageBox Box(QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle),
-                    ToQString(WithLineBreaks(AText)), QMessageBox::Ok, AOwner);
-    Box.setTextFormat(Qt::PlainText);
+    TMessageBox Box(AOwner, QMessageBox::NoIcon, ApplicationTitle, AText, QMessageBox::Ok);
     QPushButton* OpenFolder =
         Box.addButton(QString::fromUtf8("폴더 열기"), QMessageBox::ActionRole);
     Box.setDefaultButton(QMessageBox::Ok);

@@ -135,11 +135,10 @@ void TMainFormLogic::btnSolarToLunarClick() {
         MakeSolarDate(ReadWord(Fields.Year), ReadWord(Fields.Month), ReadWord(Fields.Day));
     try {
         const TLunarDateRec Lunar = FMakeCalendarCtrl->SolarToLunar(Solar);
-        // The leap box follows the answer, so that the lunar date it names converts back to
+        // The lunar row takes the answer, leap box included, so that converting it back gives
         // the same day.
-        TLunarDateFields LunarFields = FView.LunarDate();
-        LunarFields.IsLeapMonth = Lunar.IsLeapMonth;
-        FView.SetLunarDate(LunarFields);
+        FView.SetLunarDate({NumberText(Lunar.Year), NumberText(Lunar.Month), NumberText(Lunar.Day),
+                            Lunar.IsLeapMonth});
         FView.ShowNotice(fmt::format(
             "양력 '{0}년 {1}월 {2}일'은\r\n\r\n음력 '{3}년 {4}월 {5}'일 입니다.", Solar.Year,
             Solar.Month, Solar.Day, Lunar.Year, LunarMonthText(Lunar), Lunar.Day));

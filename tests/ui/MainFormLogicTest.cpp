@@ -158,12 +158,19 @@ TEST_F(MainFormLogicTest, ALeapMonthAnswerChecksTheLeapBoxSoThatItConvertsBack) 
     EXPECT_EQ(View.Notices.back(),
               "음력 '2020년 윤4월 1'일은\r\n\r\n양력 '2020년 5월 23일' 입니다.");
 
+    // A solar date's answer goes into the lunar row, leap box included, and converts back.
+    View.Lunar = {"1980", "12", "12", false};
+    Logic->btnSolarToLunarClick();
+    EXPECT_EQ(View.Lunar, (TLunarDateFields{"2020", "4", "1", true}));
+    View.Notices.clear();
+    Logic->btnLunarToSolarClick();
+    EXPECT_EQ(View.Notices.back(),
+              "음력 '2020년 윤4월 1'일은\r\n\r\n양력 '2020년 5월 23일' 입니다.");
+
     // An ordinary month's answer clears the box again.
     View.Solar = {"2020", "4", "23"};
     Logic->btnSolarToLunarClick();
-    EXPECT_FALSE(View.Lunar.IsLeapMonth);
-    EXPECT_EQ(View.Lunar.Year, "2020"); // the lunar texts stay as typed
-    EXPECT_EQ(View.Lunar.Day, "1");
+    EXPECT_EQ(View.Lunar, (TLunarDateFields{"2020", "4", "1", false}));
 }
 
 TEST_F(MainFormLogicTest, RefusedConversionsShowTheConvertersMessageAlone) {

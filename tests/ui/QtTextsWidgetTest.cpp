@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(QtTextsWidget, AQuestionAnswersWithKoreanButtons) {
+TEST(QtTextsWidget, AQuestionAnswersWithKoreanButtonsAndANoticeShowsItsTitle) {
     QString Yes, No;
     TAnswer Answer = TAnswer::Yes;
     WithModals([&] { Answer = AskQuestionBox(nullptr, "질문"); }, {[&](QWidget& AModal) {
@@ -30,6 +30,13 @@ TEST(QtTextsWidget, AQuestionAnswersWithKoreanButtons) {
                    auto* Box = qobject_cast<QMessageBox*>(&AModal);
                    ASSERT_TRUE(Box);
                    Ok = Box->button(QMessageBox::Ok)->text();
+                   // Wide enough for its bold title beside a title bar's icon and buttons,
+                   // which a window manager would cut otherwise.
+                   QFont Bold = Box->font();
+                   Bold.setBold(true);
+                   EXPECT_GE(Box->width(),
+                             QFontMetrics(Bold).horizontalAdvance(Box->windowTitle()) +
+                                 4 * Box->fontMetrics().height());
                    Box->button(QMessageBox::Ok)->click();
                }});
     EXPECT_TRUE(Ok.startsWith(QString::fromUtf8("확인"))) << Ok.toStdString();

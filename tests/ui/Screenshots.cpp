@@ -1,7 +1,9 @@
-// Writes PNG pictures of the windows as the user sees them, for a look at the layout:
+// Writes PNG pictures of the windows as the user meets them, for a look at the layout and the
+// texts: the two pages, the anniversary dialog for a new and a stored anniversary, a notice, a
+// question, the save dialog and the completion notice, and the window at its smallest size.
 //   ui_screenshots OUTPUT_FOLDER
-// Run it on a real display (xvfb-run -a) or with QT_QPA_PLATFORM=offscreen. The anniversary
-// file is a temporary one.
+// Run it on a real X server with a window manager (Xvfb and openbox): the pictures are taken
+// from the screen, title bars included. The anniversary file is a temporary one.
 #include "anniversaries/SpecifiedData.h"
 #include "anniversaries/SpecifiedDataController.h"
 #include "ui/FormSupport.h"
@@ -9,22 +11,62 @@
 #include "ui/SpecifiedForm.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 namespace {
 
-void Save(QWidget& AWidget, const QString& AFolder, const QString& AName) {
-    QTest::qWait(200);
-    const QString Path = QDir(AFolder).filePath(AName);
-    AWidget.grab().save(Path);
-    std::cout << Path.toStdString() << ' ' << AWidget.width() << 'x' << AWidget.height() << '\n';
+QString Folder;
+
+// The screen around AWindow and, when there is one, the modal window over it.
+void Save(QWidget& AWindow, const QString& AName, QWidget* AModal = nullptr) {
+    QTest::qWait(300);
+    QRect Area = AWindow.frameGeometry();
+    if (AModal)
+        Area = Area.united(AModal->frameGeometry());
+    Area.adjust(-8, -8, 8, 8);
+    const QPixmap Shot = QGuiApplication::primaryScreen()->grabWindow(0).copy(Area);
+    const QString Path = QDir(Folder).filePath(AName);
+    Shot.save(Path);
+    std::cout << Path.toStdString() << ' ' << Area.width() << 'x' << Area.height() << '\n';
+}
+
+// Runs AAction; each modal window that opens meanwhile goes to the next of AHandlers.
+void WithModals(const std::function<void()>& AAction,
+                const std::vector<std::function<void(QWidget&)>>& AHandlers) {
+    std::size_t Next = 0;
+    QPointer<QWidget> Handled;
+    QTimer Poll;
+    Poll.setInterval(50);
+    QObject::connect(&Poll, &QTimer::timeout, [&] {
+        QWidget* Modal = QApplication::activeModalWidget();
+        if (!Modal || Modal == Handled.data() || Next >= AHandlers.size())
+            return;
+        Handled = Modal;
+        Poll.stop(); // a handler may wait, which runs this timer again
+        AHandlers[Next++](*Modal);
+        Poll.start();
+    });
+    Poll.start();
+    AAction();
+    Poll.stop();
 }
 
 } // namespace
@@ -36,7 +78,7 @@ int main(int argc, char* argv[]) {
         std::cerr << "usage: ui_screenshots OUTPUT_FOLDER\n";
         return 2;
     }
-    const QString Folder = QString::fromLocal8Bit(argv[1]);
+    Folder = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(Folder);
 
     QTemporaryDir DataFolder;
@@ -49,27 +91,70 @@ int main(int argc, char* argv[]) {
     }
 
     TfrmMain MainForm(DataPath);
+    MainForm.move(40, 40);
     MainForm.show();
-    Save(MainForm, Folder, "main-lunar.png");
-    MainForm.findChild<QTabWidget*>("pgcCalendar")->setCurrentIndex(1);
-    Save(MainForm, Folder, "main-specified.png");
+    if (!QTest::qWaitForWindowActive(&MainForm))
+        std::cerr << "the window did not become active\n";
+    Save(MainForm, "main-lunar.png");
 
-    TSpecifiedDateController Store(DataPath);
-    TfrmSpecified Edit(Store.Get(2), &MainForm);
-    Edit.show();
-    Save(Edit, Folder, "dialog-edit.png");
-    Edit.close();
+    // A leap month in the conversion notice.
+    MainForm.findChild<QLineEdit*>("edtSolarYear")->setText("2020");
+    MainForm.findChild<QLineEdit*>("edtSolarMonth")->setText("5");
+    MainForm.findChild<QLineEdit*>("edtSolarDay")->setText("23");
+    WithModals([&] { MainForm.findChild<QPushButton*>("btnSolarToLunar")->click(); },
+               {[&](QWidget& AModal) {
+                   Save(MainForm, "notice-leap-month.png", &AModal);
+                   static_cast<QDialog&>(AModal).accept();
+               }});
 
-    TfrmSpecified New(nullptr, &MainForm);
-    New.show();
-    Save(New, Folder, "dialog-new.png");
-    New.close();
+    // The save dialog, then the completion notice.
+    MainForm.findChild<QLineEdit*>("edtStartOfRange")->setText("2025");
+    MainForm.findChild<QLineEdit*>("edtEndOfRange")->setText("2026");
+    const QString Written = DataFolder.filePath("lunarcalendar_2025-2026.ics");
+    WithModals([&] { MainForm.findChild<QPushButton*>("btnMakeLunarCalendar")->click(); },
+               {[&](QWidget& AModal) {
+                    auto& Dialog = static_cast<QFileDialog&>(AModal);
+                    Dialog.findChild<QComboBox*>("fileTypeCombo")->setCurrentIndex(1);
+                    Save(MainForm, "save-dialog.png", &Dialog);
+                    Dialog.findChild<QLineEdit*>("fileNameEdit")->setText(Written);
+                    Dialog.findChild<QDialogButtonBox*>("buttonBox")
+                        ->button(QDialogButtonBox::Save)
+                        ->click();
+                },
+                [&](QWidget& AModal) {
+                    Save(MainForm, "notice-completed.png", &AModal);
+                    static_cast<QMessageBox&>(AModal).button(QMessageBox::Ok)->click();
+                }});
 
-    QMessageBox Notice(
-        QMessageBox::NoIcon, "Roruv Iradadod Uzidudiro",
-        QString::fromUtf8("음력 '2017년 1월 1'일은\n\n양력 '2017년 1월 28일' 입니다."),
-        QMessageBox::Ok, &MainForm);
-    Notice.show();
-    Save(Notice, Folder, "notice.png");
+    auto* Pages = MainForm.findChild<QTabWidget*>("pgcCalendar");
+    Pages->setCurrentIndex(1);
+    Save(MainForm, "main-specified.png");
+
+    WithModals([&] { MainForm.findChild<QPushButton*>("btnAddSpecified")->click(); },
+               {[&](QWidget& AModal) {
+                   Save(MainForm, "dialog-new.png", &AModal);
+                   static_cast<QDialog&>(AModal).reject();
+               }});
+
+    auto* List = MainForm.findChild<QTableView*>("lvSpecified");
+    List->setFocus();
+    List->selectRow(2);
+    WithModals([&] { QTest::keyClick(List, Qt::Key_Return); },
+               {[&](QWidget& AModal) {
+                   Save(MainForm, "dialog-edit.png", &AModal);
+                   static_cast<QDialog&>(AModal).reject();
+               }});
+
+    WithModals([&] { QTest::keyClick(List, Qt::Key_Delete); },
+               {[&](QWidget& AModal) {
+                   Save(MainForm, "question.png", &AModal);
+                   static_cast<QMessageBox&>(AModal).button(QMessageBox::No)->click();
+               }});
+
+    MainForm.resize(MainForm.minimumSize());
+    Pages->setCurrentIndex(0);
+    Save(MainForm, "main-smallest-lunar.png");
+    Pages->setCurrentIndex(1);
+    Save(MainForm, "main-smallest-specified.png");
     return 0;
 }
