@@ -81,6 +81,9 @@ void CheckSingle(const std::string& ACommand, bool ALeap, const std::string& ATe
     const bool lunarAnswer = ACommand == "to-lunar";
     switch (run.Status) {
     case ExitOk: {
+        // A DATE word such as -h or --help asks for the command's help instead.
+        if (run.Err.empty() && run.Out.starts_with("usage: roruv " + ACommand))
+            break;
         if (!run.Err.empty() || !run.Out.ends_with('\n') ||
             !IsDateAnswer(std::string_view(run.Out).substr(0, run.Out.size() - 1), lunarAnswer))
             Fail("a success that is not one date", run);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Exception.h"
+#include "conversion/CalendarCommons.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,8 +45,7 @@ private:
     std::string FSummary;
 };
 
-// The day value that stands for the last day of a month, and the word the user types for it.
-inline constexpr std::uint16_t LastDayOfMonth = 99;
+// The word the user types for the last day of a month (LastDayOfMonth).
 inline constexpr std::string_view LastDayText = "말";
 
 // The dates an anniversary can fall on every year: months 1 to 12, days 1 to 30 and the last

@@ -5,10 +5,6 @@
 
 ESummaryLineBreak::ESummaryLineBreak() : Exception("기념일 내용에는 줄바꿈을 넣을 수 없습니다.") {}
 
-bool HasLineBreak(const std::string& AText) {
-    return AText.find_first_of("\r\n") != std::string::npos;
-}
-
 TSpecifiedDateController::TSpecifiedDateController(const std::string& AFilePath,
                                                    TLoadFailure AOnLoadFailure)
     : TSpecifiedDateController(

@@ -68,6 +68,3 @@ private:
     std::unique_ptr<TSpecifiedDataFile> FDataFile;
     std::string FLoadError;
 };
-
-// True when the text holds a CR or an LF.
-bool HasLineBreak(const std::string& AText);

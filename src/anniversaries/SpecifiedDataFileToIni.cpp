@@ -3,6 +3,7 @@
 #include "anniversaries/Environment.h"
 #include "anniversaries/TextEncoding.h"
 #include "common/AtomicFile.h"
+#include "common/Decimal.h"
 
 // Text is UTF-8 throughout; SimpleIni needs no converter of its own.
 #define SI_NO_CONVERSION
@@ -10,7 +11,6 @@
 // link its shared library and ICU behind it.
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -47,14 +47,7 @@ std::uint16_t ReadWord(const TIni& AIni, const char* ASection, const char* AKey)
     const char* text = AIni.GetValue(ASection, AKey, nullptr);
     if (text == nullptr)
         return DefaultValue;
-    std::string_view value(text);
-    if (!value.empty() && value.front() == '+')
-        value.remove_prefix(1);
-    std::int32_t number = 0;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (value.empty() || error != std::errc() || end != value.data() + value.size())
-        return DefaultValue;
-    return static_cast<std::uint16_t>(number);
+    return static_cast<std::uint16_t>(ParseDecimal(text).value_or(DefaultValue));
 }
 
 bool IsBlank(char AChar) {

@@ -2,8 +2,6 @@
 
 #include "anniversaries/SpecifiedDataController.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <fmt/format.h>
 #include <ostream>
 #include <string_view>
@@ -12,8 +10,6 @@
 // that the window uses.
 
 namespace {
-
-// The day text that stands for the last day of the month, as the dialog shows it.
 
 // A word of the command line as a message shows it: a long one is cut short, at a character
 // boundary, so that a mistaken paste does not flood the terminal.
@@ -25,14 +21,6 @@ std::string Shown(const std::string& AText) {
     while (end > 0 && (static_cast<unsigned char>(AText[end]) & 0xC0) == 0x80)
         --end;
     return AText.substr(0, end) + "...";
-}
-
-std::unique_ptr<TSpecifiedDateController> OpenController(const TRoruvContext& AContext) {
-    if (!AContext.DataFile)
-        return std::make_unique<TSpecifiedDateController>();
-    // --data names a file from the current folder, as every path on a command line does.
-    return std::make_unique<TSpecifiedDateController>(
-        std::filesystem::absolute(*AContext.DataFile).string());
 }
 
 std::uint16_t ParseMonth(const std::string& AText) {
@@ -57,11 +45,8 @@ std::uint16_t ParseDay(const std::string& AText) {
 }
 
 std::string ParseSummary(const std::string& AText) {
-    const bool blank = std::all_of(AText.begin(), AText.end(), [](char AChar) {
-        return static_cast<unsigned char>(AChar) <= ' ';
-    });
-    if (blank)
-        throw Exception(fmt::format("'{0}'을 입력하세요.", "기념일내용"));
+    if (IsBlankText(AText))
+        throw Exception(BlankTextMessage("기념일내용"));
     return AText;
 }
 
@@ -72,14 +57,10 @@ TSpecifiedData* FindByID(TSpecifiedDateController& AController, const std::strin
     throw Exception(fmt::format("기념일을 찾을 수 없습니다: {0}", Shown(AID)));
 }
 
-void ExpectWords(const TRoruvContext& AContext, std::size_t ACount, const char* AUsage) {
-    if (AContext.Args.size() != ACount)
-        throw TUsageError(fmt::format("usage: roruv anniversary {0}", AUsage));
-}
+} // namespace
 
-int List(TRoruvContext& AContext) {
-    ExpectWords(AContext, 1, "list");
-    const auto controller = OpenController(AContext);
+int RunAnniversaryList(TRoruvContext& AContext) {
+    const auto controller = OpenAnniversaries(AContext);
     for (int i = 0; i < controller->Count(); ++i) {
         const TSpecifiedData& data = *controller->Get(i);
         AContext.Out << fmt::format("{0}\t{1}\t{2}\t{3}\n", data.ID(), data.Month(), data.Day(),
@@ -88,12 +69,11 @@ int List(TRoruvContext& AContext) {
     return ExitOk;
 }
 
-int Add(TRoruvContext& AContext) {
-    ExpectWords(AContext, 4, "add MONTH DAY TEXT");
-    const std::uint16_t month = ParseMonth(AContext.Args[1]);
-    const std::uint16_t day = ParseDay(AContext.Args[2]);
-    std::string summary = ParseSummary(AContext.Args[3]);
-    const auto controller = OpenController(AContext);
+int RunAnniversaryAdd(TRoruvContext& AContext) {
+    const std::uint16_t month = ParseMonth(AContext.Args[0]);
+    const std::uint16_t day = ParseDay(AContext.Args[1]);
+    std::string summary = ParseSummary(AContext.Args[2]);
+    const auto controller = OpenAnniversaries(AContext);
     auto data = std::make_unique<TSpecifiedData>(std::string(), month, day, std::move(summary));
     const TSpecifiedData* stored = data.get();
     if (!controller->AppendData(std::move(data)))
@@ -102,13 +82,12 @@ int Add(TRoruvContext& AContext) {
     return ExitOk;
 }
 
-int Edit(TRoruvContext& AContext) {
-    ExpectWords(AContext, 5, "edit ID MONTH DAY TEXT");
-    const std::uint16_t month = ParseMonth(AContext.Args[2]);
-    const std::uint16_t day = ParseDay(AContext.Args[3]);
-    std::string summary = ParseSummary(AContext.Args[4]);
-    const auto controller = OpenController(AContext);
-    TSpecifiedData* data = FindByID(*controller, AContext.Args[1]);
+int RunAnniversaryEdit(TRoruvContext& AContext) {
+    const std::uint16_t month = ParseMonth(AContext.Args[1]);
+    const std::uint16_t day = ParseDay(AContext.Args[2]);
+    std::string summary = ParseSummary(AContext.Args[3]);
+    const auto controller = OpenAnniversaries(AContext);
+    TSpecifiedData* data = FindByID(*controller, AContext.Args[0]);
     data->SetMonth(month);
     data->SetDay(day);
     data->SetSummary(std::move(summary));
@@ -116,24 +95,8 @@ int Edit(TRoruvContext& AContext) {
     return ExitOk;
 }
 
-int Delete(TRoruvContext& AContext) {
-    ExpectWords(AContext, 2, "delete ID");
-    const auto controller = OpenController(AContext);
-    controller->DeleteData(FindByID(*controller, AContext.Args[1]));
+int RunAnniversaryDelete(TRoruvContext& AContext) {
+    const auto controller = OpenAnniversaries(AContext);
+    controller->DeleteData(FindByID(*controller, AContext.Args[0]));
     return ExitOk;
-}
-
-} // namespace
-
-int RunAnniversary(TRoruvContext& AContext) {
-    const std::string action = AContext.Args.empty() ? std::string() : AContext.Args[0];
-    if (action == "list")
-        return List(AContext);
-    if (action == "add")
-        return Add(AContext);
-    if (action == "edit")
-        return Edit(AContext);
-    if (action == "delete")
-        return Delete(AContext);
-    throw TUsageError("anniversary needs list, add, edit or delete");
 }

@@ -32,7 +32,7 @@ std::optional<TParsedDate> ParseDate(std::string_view AText, bool AAllowLeapMark
         const auto dash = i < 2 ? AText.find('-') : std::string_view::npos;
         if (i < 2 && dash == std::string_view::npos)
             return std::nullopt;
-        const auto value = ParseWord(std::string(AText.substr(0, dash)));
+        const auto value = ParseWord(AText.substr(0, dash));
         if (!value)
             return std::nullopt;
         parts[i] = *value;
@@ -67,22 +67,14 @@ std::string ToLunar(const TqzLunarDateConverter& AConverter, const TParsedDate& 
 }
 
 int Run(TRoruvContext& AContext, bool ALunarInput, TConvert AConvert) {
-    bool leapOption = false;
-    std::vector<std::string> words;
-    for (const auto& arg : AContext.Args) {
-        if (ALunarInput && arg == "--leap")
-            leapOption = true;
-        else
-            words.push_back(arg);
-    }
-    if (words.size() != 1)
-        throw TUsageError("expected one DATE or -");
+    const bool leapOption = AContext.Has("--leap");
+    const std::string& word = AContext.Args.at(0);
     const TqzLunarDateConverter converter;
 
-    if (words[0] != "-") {
-        auto date = ParseDate(words[0], false);
+    if (word != "-") {
+        auto date = ParseDate(word, false);
         if (!date)
-            throw TUsageError(BadDateMessage(words[0]));
+            throw TUsageError(BadDateMessage(word));
         date->Leap = leapOption;
         AContext.Out << AConvert(converter, *date) << "\n";
         return ExitOk;

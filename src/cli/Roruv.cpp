@@ -1,82 +1,360 @@
 #include "cli/Roruv.h"
 
 #include "RoruvVersion.h"
+#include "anniversaries/SpecifiedDataController.h"
+#include "common/Decimal.h"
 #include "common/Exception.h"
 
-#include <charconv>
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <fmt/format.h>
 #include <iostream>
 
 namespace {
 
-const char* const Usage = R"USAGE(usage:
-  roruv to-solar DATE [--leap]      lunar DATE to solar: prints YYYY-MM-DD
-  roruv to-lunar DATE               solar DATE to lunar: prints YYYY-MM-DD, and " (윤)" for a leap month
-  roruv to-solar -  /  to-lunar -   one date a line from standard input, one answer a line
-  roruv lunar-ics FROM TO [--mode kor|5|10|15] [-o FILE] [--force] [--standard]
-  roruv anniversary-ics FROM TO [--no-date] [-o FILE] [--force] [--standard]
-  roruv anniversary list
-  roruv anniversary add MONTH DAY TEXT      DAY may be 말 or 99 for the last day
-  roruv anniversary edit ID MONTH DAY TEXT
-  roruv anniversary delete ID
-  roruv --version | --help
-  --data FILE (any command): the anniversary file; default SpecifiedData.dat beside roruv
-  --standard: the UTF-8 form that calendar programs and web calendars read (default: the phone form)
-DATE is YYYY-MM-DD.
-)USAGE";
+// Options that several commands share.
+const TRoruvOption OutputOption{
+    "-o", "FILE", "the file to write; default: the name the window offers, in the current folder"};
+const TRoruvOption ForceOption{"--force", nullptr, "replace the file when it exists"};
+const TRoruvOption StandardOption{
+    "--standard", nullptr,
+    "the UTF-8 form that calendar programs and web calendars read (default: the phone form)"};
+
+const TRoruvOption DataOption{
+    "--data", "FILE", "(any command) the anniversary file; default SpecifiedData.dat beside roruv"};
 
 } // namespace
 
-std::optional<std::uint16_t> ParseWord(const std::string& AText) {
-    if (AText.empty())
-        return std::nullopt;
-    unsigned long long value = 0; // from_chars refuses what overflows it
-    const auto [end, ec] = std::from_chars(AText.data(), AText.data() + AText.size(), value);
-    if (ec != std::errc() || end != AText.data() + AText.size() || value > 65535)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(value);
+const std::vector<TRoruvCommand>& RoruvCommands() {
+    static const std::vector<TRoruvCommand> commands = {
+        {"to-solar",
+         {"DATE"},
+         "lunar DATE to solar: prints YYYY-MM-DD",
+         {{"--leap", nullptr, "DATE is a day of the leap month"}},
+         RunToSolar,
+         "expected one DATE or -"},
+        {"to-lunar",
+         {"DATE"},
+         "solar DATE to lunar: prints YYYY-MM-DD, and \" (윤)\" for a leap month",
+         {},
+         RunToLunar,
+         "expected one DATE or -"},
+        {"lunar-ics",
+         {"FROM", "TO"},
+         "the lunar calendar of the years FROM to TO as an iCalendar file",
+         {{"--mode", "kor|5|10|15", "the lunar days shown (default: kor)"},
+          OutputOption,
+          ForceOption,
+          StandardOption},
+         RunLunarIcs,
+         "lunar-ics needs FROM and TO"},
+        {"anniversary-ics",
+         {"FROM", "TO"},
+         "the anniversaries of the years FROM to TO as an iCalendar file",
+         {{"--no-date", nullptr, "titles without the lunar date"},
+          OutputOption,
+          ForceOption,
+          StandardOption},
+         RunAnniversaryIcs,
+         "anniversary-ics needs FROM and TO"},
+        {"anniversary list",
+         {},
+         "one line each: ID, month, day (99 = last day), text, tab-separated",
+         {},
+         RunAnniversaryList,
+         nullptr},
+        {"anniversary add",
+         {"MONTH", "DAY", "TEXT"},
+         "DAY may be 말 or 99 for the last day; prints the new ID",
+         {},
+         RunAnniversaryAdd,
+         nullptr},
+        {"anniversary edit",
+         {"ID", "MONTH", "DAY", "TEXT"},
+         "gives the anniversary ID a new date and text",
+         {},
+         RunAnniversaryEdit,
+         nullptr},
+        {"anniversary delete",
+         {"ID"},
+         "deletes the anniversary ID",
+         {},
+         RunAnniversaryDelete,
+         nullptr},
+    };
+    return commands;
 }
+
+std::optional<std::string> TRoruvContext::Value(std::string_view AOption) const {
+    const auto found = Options.find(AOption);
+    if (found == Options.end() || found->second.empty())
+        return std::nullopt;
+    return found->second.back();
+}
+
+std::optional<std::uint16_t> ParseWord(std::string_view AText) {
+    if (AText.empty() || AText.front() < '0' || AText.front() > '9')
+        return std::nullopt;
+    const auto value = ParseDecimal(AText);
+    if (!value || *value > 65535)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(*value);
+}
+
+std::unique_ptr<TSpecifiedDateController> OpenAnniversaries(const TRoruvContext& AContext) {
+    if (!AContext.DataFile)
+        return std::make_unique<TSpecifiedDateController>();
+    return std::make_unique<TSpecifiedDateController>(
+        std::filesystem::absolute(*AContext.DataFile).string());
+}
+
+namespace {
+
+// "add" of "anniversary add", "to-solar" of "to-solar".
+std::string_view LastWord(std::string_view AName) {
+    const auto space = AName.rfind(' ');
+    return space == std::string_view::npos ? AName : AName.substr(space + 1);
+}
+
+// "anniversary" of "anniversary add"; empty for a command of one word.
+std::string_view GroupOf(std::string_view AName) {
+    const auto space = AName.rfind(' ');
+    return space == std::string_view::npos ? std::string_view{} : AName.substr(0, space);
+}
+
+std::string Synopsis(const TRoruvCommand& ACommand) {
+    std::string text = ACommand.Name;
+    for (const char* word : ACommand.Words)
+        text += fmt::format(" {0}", word);
+    for (const TRoruvOption& option : ACommand.Options)
+        text += option.ValueName ? fmt::format(" [{0} {1}]", option.Name, option.ValueName)
+                                 : fmt::format(" [{0}]", option.Name);
+    return text;
+}
+
+std::string WordsError(const TRoruvCommand& ACommand) {
+    if (ACommand.WordsError)
+        return ACommand.WordsError;
+    std::string text = fmt::format("usage: roruv {0}", ACommand.Name);
+    for (const char* word : ACommand.Words)
+        text += fmt::format(" {0}", word);
+    return text;
+}
+
+// Too many or too few words: a word that looks like an option is the likely mistake.
+std::string WordsMismatch(const TRoruvCommand& ACommand, const std::vector<std::string>& AWords) {
+    for (const std::string& word : AWords)
+        if (word.size() > 1 && word.front() == '-' && (word[1] < '0' || word[1] > '9'))
+            return fmt::format("{0}: unknown option {1}", ACommand.Name, word);
+    return WordsError(ACommand);
+}
+
+// "anniversary needs list, add, edit or delete".
+std::string GroupError(std::string_view AGroup) {
+    std::vector<std::string_view> names;
+    for (const TRoruvCommand& command : RoruvCommands())
+        if (GroupOf(command.Name) == AGroup)
+            names.push_back(LastWord(command.Name));
+    std::string text = fmt::format("{0} needs ", AGroup);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == names.size() ? " or " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+std::string Usage() {
+    std::string text = "usage:\n";
+    for (const TRoruvCommand& command : RoruvCommands())
+        text += fmt::format("  roruv {0}\n      {1}\n", Synopsis(command), command.Summary);
+    text += "  roruv --version | --help | COMMAND --help\n";
+    text += fmt::format("{0} {1} {2}\n", DataOption.Name, DataOption.ValueName, DataOption.Help);
+    text += "DATE is YYYY-MM-DD; DATE - reads one date a line from standard input and answers "
+            "each on a line of its own.\n";
+    return text;
+}
+
+std::string OptionLine(const TRoruvOption& AOption) {
+    const std::string name = AOption.ValueName
+                                 ? fmt::format("{0} {1}", AOption.Name, AOption.ValueName)
+                                 : std::string(AOption.Name);
+    return fmt::format("  {0:<22} {1}\n", name, AOption.Help);
+}
+
+std::string CommandHelp(const TRoruvCommand& ACommand) {
+    std::string text =
+        fmt::format("usage: roruv {0}\n  {1}\noptions:\n", Synopsis(ACommand), ACommand.Summary);
+    for (const TRoruvOption& option : ACommand.Options)
+        text += OptionLine(option);
+    text += OptionLine(DataOption);
+    text += OptionLine({"-h, --help", nullptr, "this text"});
+    return text;
+}
+
+std::string GroupHelp(std::string_view AGroup) {
+    std::string text = "usage:\n";
+    for (const TRoruvCommand& command : RoruvCommands())
+        if (GroupOf(command.Name) == AGroup)
+            text += fmt::format("  roruv {0}\n      {1}\n", Synopsis(command), command.Summary);
+    return text;
+}
+
+// The parser built from the table: a subcommand per command (inside a subcommand per group),
+// each with its options and one list for its words.
+class TRoruvParser {
+public:
+    TRoruvParser() : FApp("roruv") {
+        FApp.set_help_flag("-h,--help");
+        FApp.require_subcommand(0, 1);
+        FVersion = FApp.add_flag("--version");
+        FData = AddOption(FApp, DataOption);
+        for (const TRoruvCommand& command : RoruvCommands()) {
+            CLI::App* parent = &FApp;
+            if (const std::string_view group = GroupOf(command.Name); !group.empty())
+                parent = Group(group);
+            TLeaf leaf{
+                &command, parent->add_subcommand(std::string(LastWord(command.Name))), nullptr, {}};
+            // Every word that is not one of the command's options stays with the command, in
+            // order, a word that starts with '-' too: "말" or "-_-" may be an anniversary's text.
+            leaf.App->allow_extras();
+            leaf.App->fallthrough(false); // a subcommand takes its group's setting
+            leaf.Data = AddOption(*leaf.App, DataOption);
+            for (const TRoruvOption& option : command.Options)
+                leaf.Options.push_back(AddOption(*leaf.App, option));
+            FLeaves.push_back(std::move(leaf));
+        }
+    }
+
+    // Parses the words; on success the chosen command's row and its context's words and
+    // options, nullptr for no command. Raises TUsageError for what does not follow the table.
+    const TRoruvCommand* Parse(const std::vector<std::string>& AArgs, TRoruvContext& AContext,
+                               std::ostream& AOut, bool& AHelped) {
+        AHelped = false;
+        std::vector<std::string> reversed(AArgs.rbegin(), AArgs.rend());
+        try {
+            FApp.parse(reversed);
+        } catch (const CLI::CallForHelp&) {
+            AOut << HelpOfChosen();
+            AHelped = true;
+            return nullptr;
+        } catch (const CLI::ParseError& e) {
+            throw TUsageError(Explain(e));
+        }
+        if (FData->count() > 0)
+            AContext.DataFile = FData->results().back();
+        const TLeaf* leaf = Chosen();
+        if (leaf != nullptr && leaf->Data->count() > 0)
+            AContext.DataFile = leaf->Data->results().back();
+        if (FVersion->count() > 0) {
+            AOut << "roruv " << RORUV_VERSION_TEXT << "\n";
+            AHelped = true;
+            return nullptr;
+        }
+        if (leaf == nullptr) {
+            const std::string group = ChosenGroup();
+            throw TUsageError(group.empty() ? "no command" : GroupError(group));
+        }
+        AContext.Args = leaf->App->remaining();
+        if (AContext.Args.size() != leaf->Command->Words.size())
+            throw TUsageError(WordsMismatch(*leaf->Command, AContext.Args));
+        for (std::size_t i = 0; i < leaf->Options.size(); ++i)
+            if (leaf->Options[i]->count() > 0)
+                AContext.Options[leaf->Command->Options[i].Name] = leaf->Options[i]->results();
+        return leaf->Command;
+    }
+
+private:
+    struct TLeaf {
+        const TRoruvCommand* Command;
+        CLI::App* App;
+        CLI::Option* Data;
+        std::vector<CLI::Option*> Options;
+    };
+
+    // An option given twice keeps every value; the last one counts.
+    static CLI::Option* AddOption(CLI::App& AApp, const TRoruvOption& AOption) {
+        if (AOption.ValueName == nullptr)
+            return AApp.add_flag(AOption.Name);
+        return AApp.add_option(AOption.Name)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    }
+
+    CLI::App* Group(std::string_view AName) {
+        for (CLI::App* group : FGroups)
+            if (group->get_name() == AName)
+                return group;
+        CLI::App* group = FApp.add_subcommand(std::string(AName));
+        group->fallthrough();
+        group->require_subcommand(0, 1);
+        FGroups.push_back(group);
+        return group;
+    }
+
+    const TLeaf* Chosen() const {
+        for (const TLeaf& leaf : FLeaves)
+            if (leaf.App->parsed())
+                return &leaf;
+        return nullptr;
+    }
+
+    std::string ChosenGroup() const {
+        for (const CLI::App* group : FGroups)
+            if (group->parsed())
+                return group->get_name();
+        return {};
+    }
+
+    std::string HelpOfChosen() const {
+        if (const TLeaf* leaf = Chosen())
+            return CommandHelp(*leaf->Command);
+        if (const std::string group = ChosenGroup(); !group.empty())
+            return GroupHelp(group);
+        return Usage();
+    }
+
+    // The table's words for what CLI11 found wrong.
+    std::string Explain(const CLI::ParseError& AError) const {
+        const TLeaf* leaf = Chosen();
+        const std::string command = leaf ? leaf->Command->Name : ChosenGroup();
+        if (dynamic_cast<const CLI::ArgumentMismatch*>(&AError) != nullptr) {
+            // "--mode: 1 required TEXT missing": an option given without its value.
+            const std::string what = AError.what();
+            const std::string option = what.substr(0, what.find(':'));
+            if (option == DataOption.Name)
+                return "--data needs a file";
+            return fmt::format("{0} {1} needs a value", command, option);
+        }
+        const std::vector<std::string> extras = FApp.remaining(true);
+        if (leaf != nullptr)
+            return WordsMismatch(*leaf->Command, extras);
+        if (!command.empty())
+            return GroupError(command);
+        if (!extras.empty())
+            return "unknown command: " + extras.front();
+        return AError.what();
+    }
+
+    CLI::App FApp;
+    CLI::Option* FVersion = nullptr;
+    CLI::Option* FData = nullptr;
+    std::vector<CLI::App*> FGroups;
+    std::vector<TLeaf> FLeaves;
+};
+
+} // namespace
 
 int RunRoruv(const std::vector<std::string>& AArgs, std::istream& AIn, std::ostream& AOut,
              std::ostream& AErr) {
-    TRoruvContext context{{}, std::nullopt, AIn, AOut, AErr};
-    std::string command;
+    TRoruvContext context{{}, std::nullopt, AIn, AOut, AErr, {}};
     try {
-        for (std::size_t i = 0; i < AArgs.size(); ++i) {
-            const std::string& arg = AArgs[i];
-            if (arg == "--data") {
-                if (i + 1 >= AArgs.size())
-                    throw TUsageError("--data needs a file");
-                context.DataFile = AArgs[++i];
-            } else if (command.empty() && arg != "-" && arg.rfind("-", 0) == 0 &&
-                       (arg == "--help" || arg == "-h" || arg == "--version")) {
-                command = arg;
-            } else if (command.empty()) {
-                command = arg;
-            } else {
-                context.Args.push_back(arg);
-            }
-        }
-        if (command == "--help" || command == "-h") {
-            AOut << Usage;
+        TRoruvParser parser;
+        bool helped = false;
+        const TRoruvCommand* command = parser.Parse(AArgs, context, AOut, helped);
+        if (helped)
             return ExitOk;
-        }
-        if (command == "--version") {
-            AOut << "roruv " << RORUV_VERSION_TEXT << "\n";
-            return ExitOk;
-        }
-        if (command == "to-solar")
-            return RunToSolar(context);
-        if (command == "to-lunar")
-            return RunToLunar(context);
-        if (command == "anniversary")
-            return RunAnniversary(context);
-        if (command == "lunar-ics")
-            return RunLunarIcs(context);
-        if (command == "anniversary-ics")
-            return RunAnniversaryIcs(context);
-        throw TUsageError(command.empty() ? "no command" : "unknown command: " + command);
+        return command->Handler(context);
     } catch (const TUsageError& e) {
-        AErr << "roruv: " << e.what() << "\n" << Usage;
+        AErr << "roruv: " << e.what() << "\n" << Usage();
         return ExitUsage;
     } catch (const std::exception& e) {
         AErr << e.what() << "\n";

@@ -2,20 +2,33 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// The command-line front end. Every command gets its words after the command name, the
-// options common to all commands, and the three streams; it returns the exit status.
+class TSpecifiedDateController;
 
+// The command-line front end. One table (RoruvCommands) names every command with its words,
+// its options and its handler; the parser, the dispatch and every help text come from it.
+
+// What a handler gets: its words, the options given, the anniversary file and the streams.
 struct TRoruvContext {
-    std::vector<std::string> Args;     // the words after the command name
+    std::vector<std::string> Args;       // the command's words, as many as its table row names
     std::optional<std::string> DataFile; // --data FILE: the anniversary file to use
     std::istream& In;
     std::ostream& Out;
     std::ostream& Err;
+    // Each option of the command's row that was given, with its values in order (none for a
+    // flag).
+    std::map<std::string, std::vector<std::string>, std::less<>> Options;
+
+    bool Has(std::string_view AOption) const { return Options.find(AOption) != Options.end(); }
+    // The last value given to an option; nullopt when it was not given.
+    std::optional<std::string> Value(std::string_view AOption) const;
 };
 
 // A command line that does not follow the grammar: the usage is printed and the status is 2.
@@ -29,15 +42,46 @@ constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
+using TRoruvHandler = int (*)(TRoruvContext&);
+
+// An option of a command: "--force", or "-o" with the name of its value ("FILE").
+struct TRoruvOption {
+    const char* Name;
+    const char* ValueName; // nullptr for a flag
+    const char* Help;
+};
+
+// One row of the command table. Name is the words that choose the command ("lunar-ics",
+// "anniversary add"); Words names the words it takes, in order; WordsError is the usage message
+// for a wrong number of them.
+struct TRoruvCommand {
+    const char* Name;
+    std::vector<const char*> Words;
+    const char* Summary;
+    std::vector<TRoruvOption> Options;
+    TRoruvHandler Handler;
+    const char* WordsError;
+};
+
+// Every command, in the order the usage lists them.
+const std::vector<TRoruvCommand>& RoruvCommands();
+
 int RunRoruv(const std::vector<std::string>& AArgs, std::istream& AIn, std::ostream& AOut,
              std::ostream& AErr);
 
-// The commands, one unit each.
+// The handlers, one unit per group of commands.
 int RunToSolar(TRoruvContext& AContext);
 int RunToLunar(TRoruvContext& AContext);
-int RunAnniversary(TRoruvContext& AContext);
+int RunAnniversaryList(TRoruvContext& AContext);
+int RunAnniversaryAdd(TRoruvContext& AContext);
+int RunAnniversaryEdit(TRoruvContext& AContext);
+int RunAnniversaryDelete(TRoruvContext& AContext);
 int RunLunarIcs(TRoruvContext& AContext);
 int RunAnniversaryIcs(TRoruvContext& AContext);
 
 // Reads a number of at most 65535 written in decimal digits only; nullopt for anything else.
-std::optional<std::uint16_t> ParseWord(const std::string& AText);
+std::optional<std::uint16_t> ParseWord(std::string_view AText);
+
+// The anniversary controller on the file that --data names (taken from the current folder, as
+// every path on a command line is), or on the file the window uses.
+std::unique_ptr<TSpecifiedDateController> OpenAnniversaries(const TRoruvContext& AContext);

@@ -13,11 +13,9 @@ const std::array<std::string_view, 13> LunarMonthNames = {
 
 namespace {
 
-constexpr std::uint16_t LastDay = 99;
-
-constexpr std::uint16_t Every5thDay[] = {1, 5, 10, 15, 20, 25, LastDay};
-constexpr std::uint16_t Every10thDay[] = {1, 10, 20, LastDay};
-constexpr std::uint16_t Every15thDay[] = {1, 15, LastDay};
+constexpr std::uint16_t Every5thDay[] = {1, 5, 10, 15, 20, 25, LastDayOfMonth};
+constexpr std::uint16_t Every10thDay[] = {1, 10, 20, LastDayOfMonth};
+constexpr std::uint16_t Every15thDay[] = {1, 15, LastDayOfMonth};
 
 constexpr std::string_view FullMoon = "보름";    // the 15th day
 constexpr std::string_view LastDayWord = "그믐"; // the last day of a month
@@ -128,7 +126,7 @@ std::string TLunarCalendarDataGenerator::FormatDayLabel(TLunarDaysDisplayType AD
                                LunarMonthNames.at(ADate.Month));
         if (ADay == 15)
             return std::string(FullMoon);
-        if (ADay == LastDay)
+        if (ADay == LastDayOfMonth)
             return fmt::format("{0}({1})", LastDayWord, ADate.Day);
     }
     // The last day shows its real number, 29 or 30, never 99.

@@ -16,6 +16,20 @@ const char* const LunarCalendarName = "음력 달력 {0}-{1}";
 const char* const SpecifiedCalendarName = "음력 기념일 {0}-{1}";
 } // namespace
 
+std::string TMakeCalendarController::LunarCalendarFileName(std::uint16_t AStartOfRange,
+                                                           std::uint16_t AEndOfRange) {
+    return fmt::format("lunarcalendar_{0}-{1}.ics", AStartOfRange, AEndOfRange);
+}
+
+std::string TMakeCalendarController::SpecifiedCalendarFileName(std::uint16_t AStartOfRange,
+                                                               std::uint16_t AEndOfRange) {
+    return fmt::format("specfiedcalendar_{0}-{1}.ics", AStartOfRange, AEndOfRange);
+}
+
+std::string TMakeCalendarController::FileExistsMessage(std::string_view APath) {
+    return fmt::format("{0} 파일이 이미 존재합니다.", APath);
+}
+
 TMakeCalendarController::TMakeCalendarController(TClock AClock) : FClock(std::move(AClock)) {}
 
 TLunarDateRec TMakeCalendarController::SolarToLunar(const TSolarDateRec& ADate) const {

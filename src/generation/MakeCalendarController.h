@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 // The form of a calendar file. The phone form is the default; the standard form is what the
 // calendar programs and web calendars read (UTF-8, escaped texts, a stable UID per event).
@@ -30,6 +31,16 @@ public:
     // True for a lunar year of the table; otherwise false with the message in Msg. Msg is left
     // as it was on true.
     bool SupportRangeYear(std::uint16_t AYear, std::string& Msg) const;
+    // Raises the message of SupportRangeYear for the first of the two years outside the table.
+    void CheckRange(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange) const;
+
+    // The file names offered for a range of years, and what the front ends say about a file.
+    static std::string LunarCalendarFileName(std::uint16_t AStartOfRange,
+                                             std::uint16_t AEndOfRange);
+    static std::string SpecifiedCalendarFileName(std::uint16_t AStartOfRange,
+                                                 std::uint16_t AEndOfRange);
+    static std::string FileExistsMessage(std::string_view APath);
+    static constexpr std::string_view DoneMessage = "달력파일 생성을 완료하였습니다.";
 
     // Both return true or raise: the no-data message when the range yields nothing, the range
     // message for a year outside the table, the converter's and the file's errors. The form
@@ -42,7 +53,6 @@ public:
                                const std::string& APath, TCalendarFileForm AForm = cffPhone);
 
 private:
-    void CheckRange(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange) const;
     // ACalendarName names the calendar in the standard form; the phone form has no name.
     std::unique_ptr<TCalendarDataSaver> MakeSaver(const std::string& APath, TCalendarFileForm AForm,
                                                   std::string ACalendarName) const;

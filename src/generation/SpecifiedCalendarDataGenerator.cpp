@@ -6,10 +6,6 @@
 #include <fmt/format.h>
 #include <utility>
 
-namespace {
-constexpr std::uint16_t LastDay = 99;
-}
-
 TSpecifiedCalendarSource::TSpecifiedCalendarSource(bool ADispDate,
                                                    const TSpecifiedDataList& ADataList)
     : FDisplayDate(ADispDate), FDataList(ADataList) {}
@@ -74,7 +70,7 @@ TCalendarData* TSpecifiedCalendarDataGenerator::NextData() {
     const std::uint16_t month = source.Month();
     std::uint16_t day = source.Day();
     // A month outside 1 to 12 keeps its day, so the conversion below refuses the month itself.
-    if (day == LastDay && month >= 1 && month <= 12)
+    if (day == LastDayOfMonth && month >= 1 && month <= 12)
         day = FLunarDateConvertor.GetLunarDaysOfMonth(FYear, month, false);
     // An anniversary falls in the ordinary month of its number, never in a leap month.
     const TLunarDateRec lunar = MakeLunarDate(FYear, month, day, false);

@@ -26,22 +26,6 @@ const char* const HeaderLines[] = {
 
 } // namespace
 
-std::string EscapeSummary(std::string_view ASummary) {
-    std::string result;
-    result.reserve(ASummary.size());
-    for (std::size_t i = 0; i < ASummary.size(); ++i) {
-        const char c = ASummary[i];
-        if (c != '\r' && c != '\n') {
-            result.push_back(c);
-            continue;
-        }
-        if (c == '\r' && i + 1 < ASummary.size() && ASummary[i + 1] == '\n')
-            ++i; // CR LF is one line break
-        result.append("\\n");
-    }
-    return result;
-}
-
 TCalendarSaverToICS::TCalendarSaverToICS(std::string APath)
     : TCalendarDataSaver(std::move(APath)) {}
 
@@ -76,10 +60,11 @@ void TCalendarSaverToICS::AddData(const TCalendarData& AData) {
     FLine.append("\r\nSTATUS:CONFIRMED");
     FLine.append("\r\nSUMMARY:");
     const std::string_view summary = AData.Summary();
-    if (summary.find_first_of("\r\n") == std::string_view::npos)
-        FLine.append(summary);
+    // A summary fit for one line; everything else stays as stored.
+    if (HasLineBreak(summary))
+        FLine.append(EscapeLineBreaks(summary));
     else
-        FLine.append(EscapeSummary(summary));
+        FLine.append(summary);
     FLine.append("\r\nTRANSP:TRANSPARENT");
     FLine.append("\r\nEND:VEVENT\r\n");
     WriteLines(FLine);

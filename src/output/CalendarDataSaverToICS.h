@@ -17,7 +17,3 @@ public:
 private:
     std::string FLine;
 };
-
-// A summary fit for one line: each line break (CR LF, CR or LF) becomes the two characters \n;
-// everything else stays as stored.
-std::string EscapeSummary(std::string_view ASummary);

@@ -91,6 +91,11 @@ void AppendEscapedText(std::string& AOut, std::string_view AText) {
             }
             continue;
         }
+        if (const std::size_t length = LineBreakAt(AText, i)) {
+            AOut.append(EscapedLineBreak);
+            i += length;
+            continue;
+        }
         ++i;
         switch (c) {
         case '\\':
@@ -98,13 +103,6 @@ void AppendEscapedText(std::string& AOut, std::string_view AText) {
         case ',':
             AOut.push_back('\\');
             AOut.push_back(static_cast<char>(c));
-            break;
-        case '\r':
-            if (i < AText.size() && AText[i] == '\n')
-                ++i; // CR LF is one line break
-            [[fallthrough]];
-        case '\n':
-            AOut.append("\\n");
             break;
         case '\t':
             AOut.push_back('\t');

@@ -3,6 +3,7 @@
 #include "RoruvVersion.h"
 #include "anniversaries/SpecifiedData.h"
 #include "anniversaries/SpecifiedDataController.h"
+#include "common/Decimal.h"
 #include "common/Exception.h"
 #include "generation/MakeCalendarController.h"
 #include "ui/EditInput.h"
@@ -42,7 +43,7 @@ std::string NumberText(std::int32_t AValue) {
 // there only by pasting) reads as 0, like any other text that is no usable number, instead of
 // being cut to a different, valid-looking one.
 std::uint16_t ReadWord(const std::string& AText) {
-    const std::int32_t Value = ReadIntegerOr(AText, 0);
+    const std::int32_t Value = ParseDecimal(AText).value_or(0);
     return Value >= 0 && Value <= 0xFFFF ? static_cast<std::uint16_t>(Value) : 0;
 }
 
@@ -192,23 +193,22 @@ TCalendarFileForm TMainFormLogic::CalendarFileFormOf(const TSaveChoice& AChoice)
 }
 
 void TMainFormLogic::MakeCalendarFile(
-    const std::string& AFileNameFormat,
+    std::string (*ADefaultFileName)(std::uint16_t, std::uint16_t),
     const std::function<bool(std::uint16_t, std::uint16_t, const TSaveChoice&)>& AMake) {
     std::uint16_t Start = 0, End = 0;
     if (!ReadYearRange(Start, End))
         return;
 
     const std::optional<TSaveChoice> Choice = FView.ChooseSavePath(
-        FView.ProgramFolder(), fmt::format(fmt::runtime(AFileNameFormat), Start, End),
-        CalendarFileFilters());
+        FView.ProgramFolder(), ADefaultFileName(Start, End), CalendarFileFilters());
     if (!Choice)
         return;
 
     // exists() follows a link to the file it points to.
     std::error_code Ignored;
     if (std::filesystem::exists(std::filesystem::path(Choice->Path), Ignored) &&
-        FView.AskQuestion(fmt::format("{0} 파일이 이미 존재합니다.\r\n이 파일을 바꾸시겠습니까?",
-                                      Choice->Path)) == TAnswer::No)
+        FView.AskQuestion(TMakeCalendarController::FileExistsMessage(Choice->Path) +
+                          "\r\n이 파일을 바꾸시겠습니까?") == TAnswer::No)
         return;
 
     try {
@@ -217,8 +217,8 @@ void TMainFormLogic::MakeCalendarFile(
             std::error_code Ignored;
             const std::filesystem::path Written =
                 std::filesystem::absolute(std::filesystem::path(Choice->Path), Ignored);
-            if (FView.ShowNoticeOfferingFolder("달력파일 생성을 완료하였습니다.\r\n" +
-                                               Written.string()))
+            if (FView.ShowNoticeOfferingFolder(
+                    std::string(TMakeCalendarController::DoneMessage) + "\r\n" + Written.string()))
                 FView.OpenFolder(Written.parent_path().string());
         }
     } catch (const std::exception& E) {
@@ -228,15 +228,16 @@ void TMainFormLogic::MakeCalendarFile(
 }
 
 void TMainFormLogic::btnMakeLunarCalendarClick() {
-    MakeCalendarFile("lunarcalendar_{0}-{1}.ics", [this](std::uint16_t AStart, std::uint16_t AEnd,
-                                                         const TSaveChoice& AChoice) {
-        return FMakeCalendarCtrl->MakeLunarCalendar(AStart, AEnd, SelectedDisplayType(),
-                                                    AChoice.Path, CalendarFileFormOf(AChoice));
-    });
+    MakeCalendarFile(TMakeCalendarController::LunarCalendarFileName,
+                     [this](std::uint16_t AStart, std::uint16_t AEnd, const TSaveChoice& AChoice) {
+                         return FMakeCalendarCtrl->MakeLunarCalendar(
+                             AStart, AEnd, SelectedDisplayType(), AChoice.Path,
+                             CalendarFileFormOf(AChoice));
+                     });
 }
 
 void TMainFormLogic::btnMakeSpecifiedCalendarClick() {
-    MakeCalendarFile("specfiedcalendar_{0}-{1}.ics",
+    MakeCalendarFile(TMakeCalendarController::SpecifiedCalendarFileName,
                      [this](std::uint16_t AStart, std::uint16_t AEnd, const TSaveChoice& AChoice) {
                          return FMakeCalendarCtrl->MakeSpecifiedCalendar(
                              AStart, AEnd, FView.SpecifiedDispDate(),

@@ -75,7 +75,7 @@ private:
     // The steps that both making handlers share: the range, the save dialog, the replace
     // question, the making call AMake and its notices.
     void MakeCalendarFile(
-        const std::string& AFileNameFormat,
+        std::string (*ADefaultFileName)(std::uint16_t, std::uint16_t),
         const std::function<bool(std::uint16_t, std::uint16_t, const TSaveChoice&)>& AMake);
 
     IMainFormView& FView;

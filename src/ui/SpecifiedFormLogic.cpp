@@ -1,19 +1,10 @@
 #include "ui/SpecifiedFormLogic.h"
 
 #include "anniversaries/SpecifiedData.h"
+#include "common/Decimal.h"
 #include "ui/EditInput.h"
 
 #include <fmt/format.h>
-
-#include <algorithm>
-
-namespace {
-
-bool IsBlankOrControl(char AChar) {
-    return static_cast<unsigned char>(AChar) <= ' ';
-}
-
-} // namespace
 
 TSpecifiedFormLogic::TSpecifiedFormLogic(ISpecifiedFormView& AView, TSpecifiedData* AData)
     : FView(AView), FData(AData) {}
@@ -40,8 +31,8 @@ bool TSpecifiedFormLogic::RequireText(TSpecifiedField AField, const std::string&
     const std::string& Text = AField == TSpecifiedField::Month ? Fields.Month
                               : AField == TSpecifiedField::Day ? Fields.Day
                                                                : Fields.Summary;
-    if (std::all_of(Text.begin(), Text.end(), IsBlankOrControl)) {
-        FView.ShowNotice(fmt::format("'{0}'을 입력하세요.", AName));
+    if (IsBlankText(Text)) {
+        FView.ShowNotice(BlankTextMessage(AName));
         FView.FocusField(AField);
         return false;
     }
@@ -57,7 +48,7 @@ void TSpecifiedFormLogic::btnSaveClick() {
     // An anniversary must be a date that the calendar can hold: a month or day that the
     // converter would refuse later is refused here, where the user can still correct it.
     TSpecifiedFields Fields = FView.Fields();
-    const std::optional<std::int32_t> MonthValue = ReadInteger(Fields.Month);
+    const std::optional<std::int32_t> MonthValue = ParseDecimal(Fields.Month);
     if (!MonthValue || !IsAnniversaryMonth(*MonthValue)) {
         FView.ShowNotice(InvalidMonthMessage(Fields.Month));
         FView.FocusField(TSpecifiedField::Month);
@@ -65,7 +56,7 @@ void TSpecifiedFormLogic::btnSaveClick() {
     }
     const std::optional<std::int32_t> DayValue = Fields.Day == LastDayText
                                                      ? std::optional<std::int32_t>(LastDayOfMonth)
-                                                     : ReadInteger(Fields.Day);
+                                                     : ParseDecimal(Fields.Day);
     if (!DayValue || !IsAnniversaryDay(*DayValue)) {
         FView.ShowNotice(InvalidDayMessage(Fields.Day));
         FView.FocusField(TSpecifiedField::Day);
@@ -93,8 +84,8 @@ void TSpecifiedFormLogic::btnCancelClick() {
         return;
     }
     const TSpecifiedFields Fields = FView.Fields();
-    const bool Unchanged = ReadIntegerOr(Fields.Month, 0) == FData->Month() &&
-                           ReadIntegerOr(Fields.Day, LastDayOfMonth) == FData->Day() &&
+    const bool Unchanged = ParseDecimal(Fields.Month).value_or(0) == FData->Month() &&
+                           ParseDecimal(Fields.Day).value_or(LastDayOfMonth) == FData->Day() &&
                            Fields.Summary == FData->Summary();
     if (!Unchanged &&
         FView.AskQuestion("변경된 내용이 있습니다.\r\n그래도 취소하시겠습니까?") == TAnswer::No)
