@@ -23,7 +23,7 @@ std::vector<std::string> Summaries(const std::string& APath) {
 
 class CalendarCommands : public testing::Test {
 protected:
-    TScratchFolder FFolder;
+    TTempFolder FFolder;
     const std::string FData = FFolder / "anniversaries.dat";
 };
 

@@ -1,10 +1,9 @@
 #include "RoruvRun.h"
+#include "TempFolder.h"
 #include "cli/Roruv.h"
 
-#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -40,16 +39,14 @@ TEST(RoruvCommandTable, EveryCommandHasItsHelpAndAPlaceInTheUsage) {
 
 // A word in a word's place is a word, even when it reads like a command or an option.
 TEST(RoruvCommandTable, WordsThatLookLikeCommandsOrOptionsAreTexts) {
-    std::string folder = (std::filesystem::temp_directory_path() / "roruv-table-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-    const std::string data = folder + "/SpecifiedData.dat";
+    const TTempFolder folder;
+    const std::string data = folder / "SpecifiedData.dat";
     for (const std::string text : {"list", "to-lunar", "-_-", "--force"})
         EXPECT_EQ(Roruv({"anniversary", "add", "1", "1", text, "--data", data}).Status, ExitOk)
             << text;
     const TRun list = Roruv({"--data", data, "anniversary", "list"});
     for (const std::string text : {"\tlist\n", "\tto-lunar\n", "\t-_-\n", "\t--force\n"})
         EXPECT_THAT(list.Out, HasSubstr(text));
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

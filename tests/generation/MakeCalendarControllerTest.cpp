@@ -68,7 +68,7 @@ protected:
     }
 
     TMakeCalendarController FController;
-    TScratchFolder FFolder;
+    TTempFolder FFolder;
     std::string FOld;
 };
 

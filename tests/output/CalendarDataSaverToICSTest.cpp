@@ -59,7 +59,7 @@ protected:
         return path;
     }
 
-    TScratchFolder FFolder;
+    TTempFolder FFolder;
 };
 
 TEST_F(CalendarSaverToICSTest, SmallCalendarIsByteForByteTheExpectedFile) {

@@ -125,7 +125,7 @@ protected:
         return ValuesOf(SplitLines(ReadBytes(APath)), "UID:");
     }
 
-    TScratchFolder FFolder;
+    TTempFolder FFolder;
 };
 
 TEST_F(CalendarSaverToStandardICSTest, SmallCalendarIsByteForByteTheExpectedFile) {

@@ -1,17 +1,16 @@
 #pragma once
 
 // Helpers for tests that read calendar files back: the raw bytes, the text decoded from
-// UTF-16LE independently of the writer's own encoder, its lines, and a scratch folder.
+// UTF-16LE independently of the writer's own encoder, and its lines.
+
+#include "FixedTimeZone.h"
+#include "TempFolder.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -100,52 +99,5 @@ inline std::vector<std::string> FolderListing(const std::filesystem::path& AFold
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// A fresh folder under the system's temporary folder, removed with the object.
-class TScratchFolder {
-public:
-    TScratchFolder() {
-        std::random_device random;
-        FPath = std::filesystem::temp_directory_path() /
-                ("roruv-test-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(FPath);
-    }
-    ~TScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
-    }
-    TScratchFolder(const TScratchFolder&) = delete;
-    TScratchFolder& operator=(const TScratchFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return FPath; }
-    std::string operator/(const std::string& AName) const { return (FPath / AName).string(); }
-
-private:
-    std::filesystem::path FPath;
-};
-
-// Sets the process's time zone for as long as it lives and puts the old one back after, so
-// that local wall-clock times in a test are known.
-class TFixedTimeZone {
-public:
-    explicit TFixedTimeZone(const char* AZone) {
-        if (const char* zone = std::getenv("TZ"))
-            FOldZone = zone;
-        ::setenv("TZ", AZone, 1);
-        ::tzset();
-    }
-    ~TFixedTimeZone() {
-        if (FOldZone)
-            ::setenv("TZ", FOldZone->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-    TFixedTimeZone(const TFixedTimeZone&) = delete;
-    TFixedTimeZone& operator=(const TFixedTimeZone&) = delete;
-
-private:
-    std::optional<std::string> FOldZone;
-};
 
 } // namespace ics_test

@@ -88,14 +88,14 @@ protected:
         return bytes;
     }
 
-    TTempDir FDir;
+    TTempFolder FDir;
     const std::string FPath = FDir / FileName;
 };
 
 TEST_F(AnniversaryFileFault, AFileThatCannotBeCreatedRefusesEveryChangeAndKeepsTheListEmpty) {
     for (const TBadPath bad : {TBadPath::MissingFolder, TBadPath::ParentIsFile}) {
         SCOPED_TRACE(Name(bad));
-        TTempDir dir;
+        TTempFolder dir;
         const std::string path = MakeBadPath(dir, bad, FileName);
         const auto before = Entries(dir.Path());
         TSpecifiedDateController controller(path);

@@ -25,7 +25,7 @@ std::string Show(const TSpecifiedDataList& AList) {
 // Loads the file's bytes, writes every record back as the program stores one, loads that again
 // and expects the same records, none with an ID that spans lines.
 void ExpectLoadsAndWritesBack(const std::string& ABytes) {
-    TTempDir dir;
+    TTempFolder dir;
     WriteBytes(dir / "SpecifiedData.dat", ABytes);
     TSpecifiedDataList loaded;
     TSpecifiedDataFileToIni(dir / "SpecifiedData.dat").Load(loaded);

@@ -91,7 +91,7 @@ protected:
         std::filesystem::remove(next);
     }
 
-    TTempDir FDir;
+    TTempFolder FDir;
     TMakeCalendarController FController{FixedNow};
     TSpecifiedDataList FAnniversaries;
 };
@@ -101,7 +101,7 @@ TEST_F(CalendarFileFault, PathsThatCannotBeWrittenAreRefusedWithTheCreateMessage
         for (const TBadPath bad :
              {TBadPath::MissingFolder, TBadPath::ParentIsFile, TBadPath::PathIsFolder}) {
             SCOPED_TRACE(std::string(Name(kind)) + ", " + Name(bad));
-            TTempDir dir;
+            TTempFolder dir;
             const std::string path = MakeBadPath(dir, bad, "calendar.ics");
             const auto before = Entries(dir.Path());
 

@@ -5,6 +5,9 @@
 // parent is a regular file, the path is a folder, the file is marked read-only (which the
 // program honours for root too), or a child process runs under a file-size limit.
 
+#include "FileBytes.h"
+#include "TempFolder.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -25,40 +28,6 @@
 namespace reliability {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TTempDir {
-public:
-    TTempDir() {
-        std::string pattern = (fs::temp_directory_path() / "roruv-reliability-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        FPath = pattern;
-    }
-    ~TTempDir() {
-        std::error_code error;
-        // Files made read-only by a test are removable by their folder's owner anyway.
-        fs::remove_all(FPath, error);
-    }
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-
-    const fs::path& Path() const { return FPath; }
-    std::string operator/(const std::string& AName) const { return (FPath / AName).string(); }
-
-private:
-    fs::path FPath;
-};
-
-inline std::string ReadBytes(const std::string& APath) {
-    std::ifstream in(APath, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::string& APath, const std::string& ABytes) {
-    std::ofstream out(APath, std::ios::binary | std::ios::trunc);
-    out << ABytes;
-}
 
 inline void MakeReadOnly(const std::string& APath) {
     ::chmod(APath.c_str(), 0444);
@@ -88,7 +57,7 @@ inline const char* Name(TBadPath AKind) {
 }
 
 // Prepares the folder for AKind and returns the path that cannot be written.
-inline std::string MakeBadPath(const TTempDir& ADir, TBadPath AKind, const std::string& AName) {
+inline std::string MakeBadPath(const TTempFolder& ADir, TBadPath AKind, const std::string& AName) {
     switch (AKind) {
     case TBadPath::MissingFolder:
         return ADir / ("no-such-folder/" + AName);

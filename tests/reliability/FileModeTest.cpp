@@ -20,7 +20,7 @@ mode_t ModeOf(const std::string& APath) {
 }
 
 TEST(FileMode, AReplacedFileKeepsItsPermissions) {
-    TTempDir dir;
+    TTempFolder dir;
     const std::string anniversaries = dir / "SpecifiedData.dat";
     const std::string calendar = dir / "calendar.ics";
     for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0664}}) {

@@ -96,7 +96,7 @@ protected:
         EXPECT_EQ(Entries(FDir.Path()), std::set<std::string>{"SpecifiedData.dat"}) << AWhat;
     }
 
-    TTempDir FDir;
+    TTempFolder FDir;
     const std::string FData = FDir / "SpecifiedData.dat";
     const std::string FOut = FDir / "calendar.ics";
     std::string FExample;

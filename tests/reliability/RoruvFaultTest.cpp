@@ -26,7 +26,7 @@ protected:
         WriteBytes(FData, FExample);
     }
 
-    TTempDir FDir;
+    TTempFolder FDir;
     const std::string FData = FDir / "SpecifiedData.dat";
     std::string FExample;
 };

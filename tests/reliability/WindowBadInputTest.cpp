@@ -138,7 +138,7 @@ protected:
         return "(the converter takes this date)";
     }
 
-    TTempDir FDir;
+    TTempFolder FDir;
     const std::string FData = FDir / "SpecifiedData.dat";
     std::string FExample;
     TFakeMainView FView;

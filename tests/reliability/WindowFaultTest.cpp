@@ -70,7 +70,7 @@ protected:
         std::filesystem::remove(SavePath());
     }
 
-    TTempDir FDir;
+    TTempFolder FDir;
     const std::string FData = FDir / "SpecifiedData.dat";
     std::string FExample;
     TFakeMainView FView;
@@ -82,7 +82,7 @@ TEST_F(WindowFault, ACalendarFileThatCannotBeWrittenEndsInTheFailureNotice) {
         for (const TBadPath bad :
              {TBadPath::MissingFolder, TBadPath::ParentIsFile, TBadPath::PathIsFolder}) {
             SCOPED_TRACE(std::string(lunar ? "lunar, " : "anniversary, ") + Name(bad));
-            TTempDir dir;
+            TTempFolder dir;
             SaveTo(MakeBadPath(dir, bad, "calendar.ics"));
             const auto before = Entries(dir.Path());
             const int reason = bad == TBadPath::MissingFolder  ? ENOENT
@@ -186,7 +186,7 @@ TEST_F(WindowFault, AnAnniversaryFileInAMissingFolderRefusesEveryAddition) {
 }
 
 TEST(WindowStartFault, AnAnniversaryFileThatCannotBeReadIsReportedAndTheWindowStillWorks) {
-    TTempDir dir;
+    TTempFolder dir;
     const std::string path = dir / "SpecifiedData.dat";
     std::filesystem::create_directory(path);
     TFakeMainView view;
