@@ -26,7 +26,6 @@ public:
     void Commit();
 
     const std::string& Path() const { return FPath; }
-    const std::string& TempPath() const { return FTempPath; }
 
     // The messages the system uses for the two failures.
     static std::string CreateMessage(const std::string& APath, const std::string& AReason);
