@@ -11,10 +11,7 @@
 // month stands right after the ordinary month whose number it carries; a year without one has
 // '0' in its 13th place.
 //
-// Nine rows differ from the table this program long used, where that table disagreed with the
-// official lunar calendar of the Korea Astronomy and Space Science Institute (1965, 1966, 1990,
-// 2015, 2016, 2033, 2036, 2042) or gave a year no month 12 (2095, which ICU's Korean calendar
-// also makes an ordinary twelve-month year).
+// The rows follow the lunar calendar of the Korea Astronomy and Space Science Institute (KASI).
 namespace LunarTable {
 
 constexpr int FirstYear = 1881;
