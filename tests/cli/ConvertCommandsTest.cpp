@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -73,6 +74,29 @@ TEST(RoruvConvert, BatchAnswersEveryLineAndGoesOnAfterAFailure) {
     const TRun solar = Roruv({"to-solar", "-"}, "2020-04-01 (윤)\n2015-12-29\n");
     EXPECT_EQ(solar.Status, ExitOk);
     EXPECT_EQ(solar.Out, "2020-05-23\n2016-02-07\n");
+}
+
+// A batch far longer than one read: lines cut by the reads' boundaries, CR LF line ends and a
+// last line without its line break all answer as a batch of that one line does.
+TEST(RoruvConvert, ALongBatchAnswersEveryLineAsAShortOneDoes) {
+    const std::vector<std::string> lines = {"2020-05-23",      "0002016-02-07\r", "abc",
+                                            "2102-01-05",      "1881-1-30",        "",
+                                            std::string(300, '7')};
+    std::map<std::string, std::string> answerOf;
+    for (const auto& line : lines)
+        answerOf[line] = Roruv({"to-lunar", "-"}, line + "\n").Out;
+    std::string input, expected;
+    for (std::size_t i = 0; i < 40000; ++i) {
+        const std::string& line = lines[(i * 7 + i / 3) % lines.size()];
+        input += line + "\n";
+        expected += answerOf[line];
+    }
+    input += "2020-05-23"; // no line break at the end
+    expected += answerOf["2020-05-23"];
+    const TRun run = Roruv({"to-lunar", "-"}, input);
+    EXPECT_EQ(run.Status, ExitFailure);
+    EXPECT_TRUE(run.Out == expected);
+    EXPECT_EQ(run.Err, "");
 }
 
 TEST(RoruvConvert, TheProgramReportsThroughItsExitStatus) {
