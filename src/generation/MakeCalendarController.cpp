@@ -70,11 +70,9 @@ bool TMakeCalendarController::MakeLunarCalendar(std::uint16_t AStartOfRange,
                                                 TLunarDaysDisplayType ADisplayType,
                                                 const std::string& APath, TCalendarFileForm AForm) {
     CheckRange(AStartOfRange, AEndOfRange);
-    TLunarCalendarSource source(ADisplayType);
-    TLunarCalendarDataGenerator generator(source, AStartOfRange, AEndOfRange, FLunDataConv, FClock);
     const auto saver = MakeSaver(
         APath, AForm, fmt::format(fmt::runtime(LunarCalendarName), AStartOfRange, AEndOfRange));
-    return SaveCalendar(generator, *saver);
+    return MakeLunarCalendar(AStartOfRange, AEndOfRange, ADisplayType, *saver);
 }
 
 bool TMakeCalendarController::MakeSpecifiedCalendar(std::uint16_t AStartOfRange,
@@ -83,12 +81,30 @@ bool TMakeCalendarController::MakeSpecifiedCalendar(std::uint16_t AStartOfRange,
                                                     const std::string& APath,
                                                     TCalendarFileForm AForm) {
     CheckRange(AStartOfRange, AEndOfRange);
+    const auto saver = MakeSaver(
+        APath, AForm, fmt::format(fmt::runtime(SpecifiedCalendarName), AStartOfRange, AEndOfRange));
+    return MakeSpecifiedCalendar(AStartOfRange, AEndOfRange, ADispDate, ADataList, *saver);
+}
+
+bool TMakeCalendarController::MakeLunarCalendar(std::uint16_t AStartOfRange,
+                                                std::uint16_t AEndOfRange,
+                                                TLunarDaysDisplayType ADisplayType,
+                                                TCalendarDataSaver& ASaver) {
+    CheckRange(AStartOfRange, AEndOfRange);
+    TLunarCalendarSource source(ADisplayType);
+    TLunarCalendarDataGenerator generator(source, AStartOfRange, AEndOfRange, FLunDataConv, FClock);
+    return SaveCalendar(generator, ASaver);
+}
+
+bool TMakeCalendarController::MakeSpecifiedCalendar(std::uint16_t AStartOfRange,
+                                                    std::uint16_t AEndOfRange, bool ADispDate,
+                                                    const TSpecifiedDataList& ADataList,
+                                                    TCalendarDataSaver& ASaver) {
+    CheckRange(AStartOfRange, AEndOfRange);
     TSpecifiedCalendarSource source(ADispDate, ADataList);
     TSpecifiedCalendarDataGenerator generator(source, AStartOfRange, AEndOfRange, FLunDataConv,
                                               FClock);
-    const auto saver = MakeSaver(
-        APath, AForm, fmt::format(fmt::runtime(SpecifiedCalendarName), AStartOfRange, AEndOfRange));
-    return SaveCalendar(generator, *saver);
+    return SaveCalendar(generator, ASaver);
 }
 
 bool TMakeCalendarController::SaveCalendar(TCalendarDataGenerator& AGenerator,

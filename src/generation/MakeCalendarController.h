@@ -52,6 +52,14 @@ public:
                                bool ADispDate, const TSpecifiedDataList& ADataList,
                                const std::string& APath, TCalendarFileForm AForm = cffPhone);
 
+    // The same two calendars into a writer that the caller made and keeps (one that keeps its
+    // calendar in memory, say); the writer's Commit is called at the end.
+    bool MakeLunarCalendar(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
+                           TLunarDaysDisplayType ADisplayType, TCalendarDataSaver& ASaver);
+    bool MakeSpecifiedCalendar(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
+                               bool ADispDate, const TSpecifiedDataList& ADataList,
+                               TCalendarDataSaver& ASaver);
+
 private:
     // ACalendarName names the calendar in the standard form; the phone form has no name.
     std::unique_ptr<TCalendarDataSaver> MakeSaver(const std::string& APath, TCalendarFileForm AForm,

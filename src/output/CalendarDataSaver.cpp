@@ -120,27 +120,39 @@ TCalendarDataSaver::TCalendarDataSaver(std::string APath)
     : FFilePath(std::move(APath)),
       FFileStream(std::make_unique<TAtomicFile>(ExpandFileName(FFilePath))) {}
 
+TCalendarDataSaver::TCalendarDataSaver() = default;
+
 TCalendarDataSaver::~TCalendarDataSaver() = default;
 
 void TCalendarDataSaver::Commit() {
-    FFileStream->Commit();
+    if (FFileStream)
+        FFileStream->Commit();
+}
+
+std::string TCalendarDataSaver::TakeMemory() {
+    std::string bytes = std::move(FMemory);
+    FMemory.clear();
+    return bytes;
 }
 
 void TCalendarDataSaver::WriteLine(std::string_view AText) {
     FEncoded.clear();
     AppendUtf16LE(FEncoded, AText);
     FEncoded.append("\r\0\n\0", 4);
-    FFileStream->Write(FEncoded);
+    WriteBytes(FEncoded.data(), FEncoded.size());
 }
 
 void TCalendarDataSaver::WriteLines(std::string_view ALines) {
     FEncoded.clear();
     AppendUtf16LE(FEncoded, ALines);
-    FFileStream->Write(FEncoded);
+    WriteBytes(FEncoded.data(), FEncoded.size());
 }
 
 void TCalendarDataSaver::WriteBytes(const void* AData, std::size_t ACount) {
-    FFileStream->Write(AData, ACount);
+    if (FFileStream)
+        FFileStream->Write(AData, ACount);
+    else
+        FMemory.append(static_cast<const char*>(AData), ACount);
 }
 
 void TCalendarDataSaver::AppendDigits(std::string& AOut, unsigned AValue, int AWidth) {

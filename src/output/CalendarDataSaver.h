@@ -13,7 +13,8 @@ class TCalendarData;
 // Writes calendar entries to a file. The file is built beside the path and put in place only by
 // Commit: a writer that is destroyed without it leaves whatever stood at the path untouched.
 // A concrete writer knows one calendar format; the caller calls BeginSave, AddData once per
-// entry, EndSave and Commit, in that order.
+// entry, EndSave and Commit, in that order. A writer made without a path keeps its bytes in
+// memory instead (calendar texts sent to a server); Commit then does nothing.
 class TCalendarDataSaver {
 public:
     // Raises EFCreateError ("Cannot create file ...") when the file cannot be made.
@@ -34,6 +35,11 @@ public:
     const std::string& FilePath() const { return FFilePath; }
 
 protected:
+    // A writer whose bytes stay in memory, for TakeMemory.
+    TCalendarDataSaver();
+    // The bytes written in memory since the last call.
+    std::string TakeMemory();
+
     // Appends one line and CR LF, encoded in UTF-16LE.
     virtual void WriteLine(std::string_view AText);
     // Appends several lines at once, each already ending in CR LF, encoded in UTF-16LE.
@@ -61,6 +67,7 @@ protected:
 
 private:
     std::string FEncoded; // reused by WriteLine, so a line costs no allocation
+    std::string FMemory;  // the bytes of a writer without a file
     std::time_t FStampSecond = -1;
     bool FStampUtc = false;
     std::string FStampText;

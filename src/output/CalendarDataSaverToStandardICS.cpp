@@ -139,6 +139,9 @@ TCalendarSaverToStandardICS::TCalendarSaverToStandardICS(std::string APath,
                                                          std::string ACalendarName)
     : TCalendarDataSaver(std::move(APath)), FCalendarName(std::move(ACalendarName)) {}
 
+TCalendarSaverToStandardICS::TCalendarSaverToStandardICS(std::string ACalendarName)
+    : FCalendarName(std::move(ACalendarName)) {}
+
 void TCalendarSaverToStandardICS::WriteLine(std::string_view AText) {
     FLine.clear();
     AppendFoldedLine(FLine, AText);
@@ -148,6 +151,8 @@ void TCalendarSaverToStandardICS::WriteLine(std::string_view AText) {
 void TCalendarSaverToStandardICS::BeginSave() {
     for (const char* line : HeaderLines)
         WriteLine(line);
+    if (FCalendarName.empty())
+        return;
     FValue.assign("X-WR-CALNAME:");
     AppendEscapedText(FValue, FCalendarName);
     WriteLine(FValue);
@@ -167,6 +172,7 @@ void TCalendarSaverToStandardICS::AddData(const TCalendarData& AData) {
     FLine.assign("BEGIN:VEVENT\r\n");
     FValue.assign("UID:");
     AppendUID(AData);
+    FLastUID.assign(FValue, 4);
     AppendFoldedLine(FLine, FValue);
     FLine.append("DTSTAMP:").append(created);
     FLine.append("\r\nDTSTART;VALUE=DATE:");

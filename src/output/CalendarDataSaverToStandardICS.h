@@ -21,8 +21,15 @@ public:
     void AddData(const TCalendarData& AData) override;
 
 protected:
+    // A writer whose calendar stays in memory (see TCalendarDataSaver). Without a calendar name
+    // the header names no calendar.
+    explicit TCalendarSaverToStandardICS(std::string ACalendarName);
+
     // Appends one line, folded, each piece ending in CR LF, in UTF-8.
     void WriteLine(std::string_view AText) override;
+
+    // The UID of the event that AddData wrote last.
+    const std::string& LastUID() const { return FLastUID; }
 
 private:
     void AppendUID(const TCalendarData& AData);
@@ -31,6 +38,7 @@ private:
     std::string FLine;  // the lines of one event, built before they are written together
     std::string FText;  // a text value once escaped
     std::string FValue; // an unfolded line
+    std::string FLastUID;
     std::uint32_t FEntryCount = 0;
 };
 

@@ -1,0 +1,465 @@
+#include "sync/CalDAVClient.h"
+
+#include "sync/DavXml.h"
+#include "sync/SyncError.h"
+
+#include <curl/curl.h>
+#include <fmt/format.h>
+#include <mutex>
+
+namespace {
+
+const char* const NotHttpMessage = "주소는 http:// 또는 https:// 로 시작해야 합니다: {0}";
+const char* const BadUrlMessage = "주소를 읽을 수 없습니다: {0}";
+const char* const LoginInUrlMessage =
+    "주소에 사용자 이름이나 비밀번호를 넣지 마십시오. 사용자 이름은 따로 입력하십시오.";
+const char* const NoConnectionMessage = "서버에 연결할 수 없습니다: {0}";
+const char* const TimeoutMessage = "서버가 제때 응답하지 않았습니다: {0}";
+const char* const CertificateMessage =
+    "서버의 인증서를 확인할 수 없습니다: {0}\r\n({1})\r\n"
+    "스스로 서명한 인증서라면 그 CA 인증서 파일을 지정하십시오.";
+const char* const CACertFileMessage = "CA 인증서 파일을 읽을 수 없습니다: {0}";
+const char* const TransferMessage = "서버와 통신하지 못했습니다: {0}\r\n({1})";
+const char* const TooLargeMessage = "서버의 응답이 너무 큽니다 ({0}바이트 초과). 읽지 않았습니다.";
+const char* const LoginRefusedMessage =
+    "로그인이 거부되었습니다 (HTTP {0}). 사용자 이름과 비밀번호를 확인하십시오.";
+const char* const NotFoundMessage = "캘린더를 찾을 수 없습니다 (HTTP 404): {0}";
+const char* const StatusMessage = "서버가 요청을 거절했습니다 (HTTP {0}, {1} {2}).";
+const char* const UidConflictMessage =
+    "서버의 같은 캘린더에 UID가 같은 다른 일정이 있습니다 (HTTP 409): {0}";
+const char* const RedirectMessage = "서버가 다른 곳({0})으로 보냈습니다. 따라가지 않았습니다.";
+const char* const NotCalendarMessage = "이 주소는 CalDAV 캘린더가 아닙니다: {0}";
+const char* const BadETagMessage = "서버가 보낸 ETag가 올바르지 않습니다: {0}";
+
+constexpr int MaxRedirects = 3;
+
+void InitialiseCurl() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// A parsed URL, freed with its scope.
+class TUrl {
+public:
+    TUrl() : FHandle(curl_url()) {
+        if (FHandle == nullptr)
+            throw std::bad_alloc();
+    }
+    ~TUrl() { curl_url_cleanup(FHandle); }
+    TUrl(const TUrl&) = delete;
+    TUrl& operator=(const TUrl&) = delete;
+
+    bool Set(CURLUPart APart, const std::string& AValue, unsigned AFlags = 0) {
+        return curl_url_set(FHandle, APart, AValue.c_str(), AFlags) == CURLUE_OK;
+    }
+    std::optional<std::string> Get(CURLUPart APart, unsigned AFlags = 0) const {
+        char* value = nullptr;
+        if (curl_url_get(FHandle, APart, &value, AFlags) != CURLUE_OK)
+            return std::nullopt;
+        std::string text = value;
+        curl_free(value);
+        return text;
+    }
+
+private:
+    CURLU* FHandle;
+};
+
+// scheme://host[:port] of a parsed URL; the default port is left out.
+std::string OriginOf(const TUrl& AUrl) {
+    std::string origin = *AUrl.Get(CURLUPART_SCHEME) + "://" + *AUrl.Get(CURLUPART_HOST);
+    if (const auto port = AUrl.Get(CURLUPART_PORT))
+        origin += ":" + *port;
+    return origin;
+}
+
+// The characters a path segment may hold as they are; all others are percent-encoded.
+bool IsPathChar(unsigned char AChar) {
+    return (AChar >= 'A' && AChar <= 'Z') || (AChar >= 'a' && AChar <= 'z') ||
+           (AChar >= '0' && AChar <= '9') || AChar == '-' || AChar == '.' || AChar == '_' ||
+           AChar == '~' || AChar == '@';
+}
+
+int HexValue(char AChar) {
+    if (AChar >= '0' && AChar <= '9')
+        return AChar - '0';
+    if (AChar >= 'A' && AChar <= 'F')
+        return AChar - 'A' + 10;
+    if (AChar >= 'a' && AChar <= 'f')
+        return AChar - 'a' + 10;
+    return -1;
+}
+
+// A percent-encoded path decoded; nullopt for a broken escape or a decoded control character.
+std::optional<std::string> DecodedPath(std::string_view APath) {
+    std::string decoded;
+    for (std::size_t i = 0; i < APath.size(); ++i) {
+        char c = APath[i];
+        if (c == '%') {
+            if (i + 2 >= APath.size())
+                return std::nullopt;
+            const int high = HexValue(APath[i + 1]);
+            const int low = HexValue(APath[i + 2]);
+            if (high < 0 || low < 0)
+                return std::nullopt;
+            c = static_cast<char>(high * 16 + low);
+            i += 2;
+        }
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return std::nullopt;
+        decoded.push_back(c);
+    }
+    return decoded;
+}
+
+// The only characters a path sent to the server may hold: those of RFC 3986 path segments.
+bool IsSafePath(std::string_view APath) {
+    for (std::size_t i = 0; i < APath.size(); ++i) {
+        const auto c = static_cast<unsigned char>(APath[i]);
+        if (IsPathChar(c) || c == '/' || c == '!' || c == '$' || c == '&' || c == '\'' ||
+            c == '(' || c == ')' || c == '*' || c == '+' || c == ',' || c == ';' || c == '=' ||
+            c == ':')
+            continue;
+        if (c == '%' && i + 2 < APath.size() && HexValue(APath[i + 1]) >= 0 &&
+            HexValue(APath[i + 2]) >= 0)
+            continue;
+        return false;
+    }
+    return true;
+}
+
+struct TTransfer {
+    std::string* Body;
+    std::size_t Limit;
+    bool TooLarge = false;
+    std::string ETag;
+};
+
+std::size_t WriteBody(char* AData, std::size_t ASize, std::size_t ACount, void* AUser) {
+    auto& transfer = *static_cast<TTransfer*>(AUser);
+    const std::size_t bytes = ASize * ACount;
+    if (transfer.Body->size() + bytes > transfer.Limit) {
+        transfer.TooLarge = true;
+        return 0; // ends the transfer
+    }
+    transfer.Body->append(AData, bytes);
+    return bytes;
+}
+
+std::size_t ReadHeader(char* AData, std::size_t ASize, std::size_t ACount, void* AUser) {
+    auto& transfer = *static_cast<TTransfer*>(AUser);
+    const std::size_t bytes = ASize * ACount;
+    std::string_view line(AData, bytes);
+    const std::size_t colon = line.find(':');
+    if (colon != std::string_view::npos) {
+        std::string name(line.substr(0, colon));
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == "etag") {
+            std::string_view value = line.substr(colon + 1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+                value.remove_prefix(1);
+            while (!value.empty() &&
+                   (value.back() == '\r' || value.back() == '\n' || value.back() == ' '))
+                value.remove_suffix(1);
+            transfer.ETag = value;
+        }
+    }
+    return bytes;
+}
+
+CURL* Handle(void* ACurl) {
+    return static_cast<CURL*>(ACurl);
+}
+
+} // namespace
+
+bool IsValidETag(std::string_view ATag) {
+    if (ATag.substr(0, 2) == "W/")
+        ATag.remove_prefix(2);
+    if (ATag.size() < 2 || ATag.front() != '"' || ATag.back() != '"')
+        return false;
+    for (const char c : ATag.substr(1, ATag.size() - 2)) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x21 || b == '"' || b == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+TCalDAVClient::TCalDAVClient(TCalDAVOptions AOptions) : FOptions(std::move(AOptions)) {
+    InitialiseCurl();
+    SetCollection(FOptions.Url);
+    FCurl = curl_easy_init();
+    if (FCurl == nullptr)
+        throw std::bad_alloc();
+}
+
+TCalDAVClient::~TCalDAVClient() {
+    curl_easy_cleanup(Handle(FCurl));
+}
+
+void TCalDAVClient::SetCollection(const std::string& AUrl) {
+    TUrl url;
+    if (!url.Set(CURLUPART_URL, AUrl, CURLU_NON_SUPPORT_SCHEME))
+        throw ESyncError(ESyncError::skUsage, fmt::format(fmt::runtime(BadUrlMessage), AUrl));
+    const std::string scheme = url.Get(CURLUPART_SCHEME).value_or("");
+    if (scheme != "http" && scheme != "https")
+        throw ESyncError(ESyncError::skUsage, fmt::format(fmt::runtime(NotHttpMessage), AUrl));
+    if (url.Get(CURLUPART_USER) || url.Get(CURLUPART_PASSWORD))
+        throw ESyncError(ESyncError::skUsage, LoginInUrlMessage);
+    std::string path = url.Get(CURLUPART_PATH).value_or("/");
+    if (!IsSafePath(path))
+        throw ESyncError(ESyncError::skUsage, fmt::format(fmt::runtime(BadUrlMessage), AUrl));
+    if (path.empty() || path.back() != '/')
+        path.push_back('/'); // a collection's path ends in a slash
+    FOrigin = OriginOf(url);
+    FCollectionPath = path;
+    FOptions.Url = FOrigin + FCollectionPath;
+}
+
+std::string TCalDAVClient::HrefOf(std::string_view AName) const {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string href = FCollectionPath;
+    for (const char c : AName) {
+        const auto b = static_cast<unsigned char>(c);
+        if (IsPathChar(b)) {
+            href.push_back(c);
+        } else {
+            href.push_back('%');
+            href.push_back(Hex[b >> 4]);
+            href.push_back(Hex[b & 0x0F]);
+        }
+    }
+    return href;
+}
+
+std::optional<std::string> TCalDAVClient::ResolvedPath(const std::string& AHref) const {
+    // A server may answer with a full URL or a path; only one on this server counts.
+    TUrl url;
+    if (!url.Set(CURLUPART_URL, FOptions.Url) || !url.Set(CURLUPART_URL, AHref) ||
+        OriginOf(url) != FOrigin)
+        return std::nullopt;
+    std::string path = url.Get(CURLUPART_PATH).value_or("");
+    if (!IsSafePath(path) || !DecodedPath(path))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<std::string> TCalDAVClient::MemberName(const std::string& AHref) const {
+    // Compared decoded, as servers encode differently.
+    const auto path = ResolvedPath(AHref);
+    if (!path)
+        return std::nullopt;
+    const std::string decoded = *DecodedPath(*path);
+    const std::string collection = DecodedPath(FCollectionPath).value_or(FCollectionPath);
+    if (decoded.size() <= collection.size() ||
+        decoded.compare(0, collection.size(), collection) != 0)
+        return std::nullopt;
+    std::string name = decoded.substr(collection.size());
+    if (name.find('/') != std::string::npos)
+        return std::nullopt;
+    return name;
+}
+
+TCalDAVClient::TAnswer TCalDAVClient::Send(const std::string& AMethod, const std::string& APath,
+                                          const std::vector<std::string>& AHeaders,
+                                          const std::string* ABody) {
+    // Every request goes to the collection's own server, to a path that is ours or checked.
+    if (!IsSafePath(APath) || APath.empty() || APath.front() != '/')
+        throw ESyncError(ESyncError::skAnswer, fmt::format(fmt::runtime(BadUrlMessage), APath));
+    CURL* curl = Handle(FCurl);
+    const std::string url = FOrigin + APath;
+    curl_easy_reset(curl); // keeps the connection and its session, drops the last request's settings
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!FOptions.CACertFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, FOptions.CACertFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, FOptions.ConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, FOptions.RequestTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, FOptions.StalledSeconds);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(FOptions.MaxAnswerBytes));
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "roruv-caldav");
+    if (!FOptions.User.empty()) {
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        curl_easy_setopt(curl, CURLOPT_USERNAME, FOptions.User.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, FOptions.Password.c_str());
+    }
+
+    TAnswer answer;
+    TTransfer transfer{&answer.Body, FOptions.MaxAnswerBytes, false, {}};
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReadHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+
+    curl_slist* headers = nullptr;
+    for (const std::string& header : AHeaders)
+        headers = curl_slist_append(headers, header.c_str());
+    headers = curl_slist_append(headers, "Expect:"); // no wait for 100-continue before a body
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (ABody != nullptr) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, ABody->data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ABody->size()));
+    }
+    if (AMethod != "GET")
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, AMethod.c_str());
+
+    ++FRequestCounts[AMethod];
+    const CURLcode result = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
+
+    if (result != CURLE_OK) {
+        const std::string reason = curl_easy_strerror(result);
+        switch (result) {
+        case CURLE_WRITE_ERROR:
+        case CURLE_FILESIZE_EXCEEDED:
+            throw ESyncError(ESyncError::skAnswer,
+                             fmt::format(fmt::runtime(TooLargeMessage), FOptions.MaxAnswerBytes));
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT:
+            throw ESyncError(ESyncError::skConnection,
+                             fmt::format(fmt::runtime(NoConnectionMessage), FOrigin));
+        case CURLE_OPERATION_TIMEDOUT:
+            throw ESyncError(ESyncError::skConnection,
+                             fmt::format(fmt::runtime(TimeoutMessage), FOrigin));
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CONNECT_ERROR:
+            throw ESyncError(ESyncError::skConnection,
+                             fmt::format(fmt::runtime(CertificateMessage), FOrigin, reason));
+        case CURLE_SSL_CACERT_BADFILE:
+            throw ESyncError(ESyncError::skUsage, fmt::format(fmt::runtime(CACertFileMessage),
+                                                              FOptions.CACertFile));
+        default:
+            throw ESyncError(ESyncError::skConnection,
+                             fmt::format(fmt::runtime(TransferMessage), FOrigin, reason));
+        }
+    }
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.Status);
+    char* redirect = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
+        answer.RedirectUrl = redirect;
+    answer.ETag = std::move(transfer.ETag);
+    return answer;
+}
+
+void TCalDAVClient::FailStatus(const std::string& AMethod, const TAnswer& AAnswer) const {
+    const long status = AAnswer.Status;
+    if (status == 401 || status == 403)
+        throw ESyncError(ESyncError::skLogin, fmt::format(fmt::runtime(LoginRefusedMessage), status),
+                         status);
+    if (status >= 300 && status < 400 && !AAnswer.RedirectUrl.empty()) {
+        TUrl target;
+        const std::string where =
+            target.Set(CURLUPART_URL, AAnswer.RedirectUrl) ? OriginOf(target) : "?";
+        throw ESyncError(ESyncError::skHttp, fmt::format(fmt::runtime(RedirectMessage), where),
+                         status);
+    }
+    if (status == 404 && AMethod == "PROPFIND")
+        throw ESyncError(ESyncError::skHttp,
+                         fmt::format(fmt::runtime(NotFoundMessage), FOptions.Url), status);
+    if (status == 409)
+        throw ESyncError(ESyncError::skHttp, fmt::format(fmt::runtime(UidConflictMessage), AMethod),
+                         status);
+    throw ESyncError(ESyncError::skHttp,
+                     fmt::format(fmt::runtime(StatusMessage), status, AMethod, FOptions.Url), status);
+}
+
+std::vector<TDavResource> TCalDAVClient::ListCalendar() {
+    const std::string body = PropfindBody();
+    const std::vector<std::string> headers = {"Depth: 1",
+                                              "Content-Type: application/xml; charset=utf-8"};
+    TAnswer answer;
+    for (int hop = 0;; ++hop) {
+        answer = Send("PROPFIND", FCollectionPath, headers, &body);
+        if (answer.Status < 300 || answer.Status >= 400 || answer.RedirectUrl.empty() ||
+            hop == MaxRedirects)
+            break;
+        // Moved within the same server (a missing slash, say): the collection is there now.
+        TUrl target;
+        if (!target.Set(CURLUPART_URL, answer.RedirectUrl) || OriginOf(target) != FOrigin)
+            break;
+        SetCollection(answer.RedirectUrl);
+    }
+    if (answer.Status != 207)
+        FailStatus("PROPFIND", answer);
+
+    std::vector<TDavResource> members;
+    bool calendar = false;
+    const std::string collection = DecodedPath(FCollectionPath).value_or(FCollectionPath);
+    for (const TDavResponse& response : ParseMultistatus(answer.Body)) {
+        // Anything outside the collection, on this server or another, is left alone.
+        const auto path = ResolvedPath(response.Href);
+        if (!path)
+            continue;
+        const std::string decoded = *DecodedPath(*path);
+        if (decoded == collection || decoded + "/" == collection) {
+            calendar = calendar || response.IsCalendar;
+            continue;
+        }
+        if (!response.IsCollection && MemberName(*path))
+            members.push_back({*path, response.ETag.value_or("")});
+    }
+    if (!calendar)
+        throw ESyncError(ESyncError::skAnswer,
+                         fmt::format(fmt::runtime(NotCalendarMessage), FOptions.Url));
+    return members;
+}
+
+std::vector<TDavObject> TCalDAVClient::MultiGet(const std::vector<std::string>& AHrefs) {
+    const std::string body = MultigetBody(AHrefs);
+    const TAnswer answer = Send("REPORT", FCollectionPath,
+                                {"Depth: 1", "Content-Type: application/xml; charset=utf-8"}, &body);
+    if (answer.Status != 207)
+        FailStatus("REPORT", answer);
+    std::vector<TDavObject> objects;
+    for (const TDavResponse& response : ParseMultistatus(answer.Body)) {
+        const auto path = ResolvedPath(response.Href);
+        if (!path || !MemberName(*path))
+            continue; // not a member of this collection: nothing we asked for
+        TDavObject object;
+        object.Href = *path;
+        object.Found = response.Status != 404 && response.CalendarData.has_value();
+        object.ETag = response.ETag.value_or("");
+        object.Data = response.CalendarData.value_or("");
+        objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
+TDavWriteOutcome TCalDAVClient::Put(const std::string& AHref, const std::string& ABody,
+                                    const std::optional<std::string>& AIfMatch) {
+    if (AIfMatch && !IsValidETag(*AIfMatch))
+        throw ESyncError(ESyncError::skAnswer, fmt::format(fmt::runtime(BadETagMessage), AHref));
+    std::vector<std::string> headers = {"Content-Type: text/calendar; charset=utf-8"};
+    headers.push_back(AIfMatch ? "If-Match: " + *AIfMatch : "If-None-Match: *");
+    const TAnswer answer = Send("PUT", AHref, headers, &ABody);
+    if (answer.Status == 412)
+        return dwoPreconditionFailed;
+    if (answer.Status == 404)
+        return dwoNotFound;
+    if (answer.Status < 200 || answer.Status >= 300)
+        FailStatus("PUT", answer);
+    return dwoDone;
+}
+
+TDavWriteOutcome TCalDAVClient::Delete(const std::string& AHref, const std::string& AIfMatch) {
+    if (!IsValidETag(AIfMatch))
+        throw ESyncError(ESyncError::skAnswer, fmt::format(fmt::runtime(BadETagMessage), AHref));
+    const TAnswer answer = Send("DELETE", AHref, {"If-Match: " + AIfMatch}, nullptr);
+    if (answer.Status == 412)
+        return dwoPreconditionFailed;
+    if (answer.Status == 404)
+        return dwoNotFound;
+    if (answer.Status < 200 || answer.Status >= 300)
+        FailStatus("DELETE", answer);
+    return dwoDone;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The WebDAV bodies the sync sends and the multistatus answers it reads, through a real XML
+// parser with namespaces resolved (a server may use any prefix, or none).
+
+// One response element of a multistatus answer, with the properties that came with status 200.
+struct TDavResponse {
+    std::string Href;          // as the server wrote it, entities resolved
+    long Status = 0;           // the response's own status, 0 when it has only propstats
+    bool IsCollection = false; // resourcetype holds DAV:collection
+    bool IsCalendar = false;   // resourcetype holds CalDAV's calendar
+    std::optional<std::string> ETag;
+    std::optional<std::string> CalendarData;
+};
+
+// Raises ESyncError (skAnswer) for a text that is not XML or not a DAV:multistatus.
+std::vector<TDavResponse> ParseMultistatus(std::string_view AXml);
+
+// PROPFIND for resourcetype and getetag.
+std::string PropfindBody();
+// calendar-multiget REPORT for getetag and calendar-data of the members named.
+std::string MultigetBody(const std::vector<std::string>& AHrefs);

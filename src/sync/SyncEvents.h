@@ -1,0 +1,29 @@
+#pragma once
+
+#include "conversion/CalendarCommons.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TMakeCalendarController;
+class TSpecifiedDataList;
+
+// One event as a calendar server keeps it: a resource of its own, named after the UID, that
+// holds one calendar with that one event in the standard form.
+struct TSyncEvent {
+    std::string UID;
+    std::string Body;
+};
+
+// The events of the calendars that lunar-ics and anniversary-ics write in the standard form,
+// one by one, from the same controller and writer. The calendar's own name is left out: a
+// server names the collection, not each event. Raise what the making calls raise; an empty
+// anniversary list gives no events (all of that kind are then to go from the server).
+std::vector<TSyncEvent> LunarSyncEvents(TMakeCalendarController& AController,
+                                        std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
+                                        TLunarDaysDisplayType ADisplayType);
+std::vector<TSyncEvent> AnniversarySyncEvents(TMakeCalendarController& AController,
+                                              std::uint16_t AStartOfRange,
+                                              std::uint16_t AEndOfRange, bool ADispDate,
+                                              const TSpecifiedDataList& ADataList);

@@ -1,0 +1,232 @@
+#pragma once
+
+// A real CalDAV server for the sync tests: Radicale from Debian's packages, started on a free
+// port of 127.0.0.1 with a temporary storage folder and one htpasswd user, stopped again by
+// the destructor. One server serves a whole test program; each test takes a calendar of its
+// own. Also a bare HTTP helper over libcurl for what the tests do behind the program's back.
+
+#include <chrono>
+#include <arpa/inet.h>
+#include <csignal>
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <netinet/in.h>
+#include <regex>
+#include <set>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace sync_test {
+
+inline std::string ReadText(const std::filesystem::path& APath) {
+    std::ifstream in(APath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TScratch {
+public:
+    explicit TScratch(const char* APrefix) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (std::string(APrefix) + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        FPath = pattern;
+    }
+    ~TScratch() {
+        std::error_code error;
+        std::filesystem::remove_all(FPath, error);
+    }
+    TScratch(const TScratch&) = delete;
+    TScratch& operator=(const TScratch&) = delete;
+    const std::filesystem::path& Path() const { return FPath; }
+
+private:
+    std::filesystem::path FPath;
+};
+
+// Starts a program with its standard output and error going to a file; stops it with SIGTERM.
+class TChildProcess {
+public:
+    TChildProcess(const std::vector<std::string>& AArgs, const std::filesystem::path& ALog) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, ALog.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        std::vector<char*> argv;
+        for (const std::string& arg : AArgs)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        const int failed = posix_spawnp(&FPid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (failed != 0)
+            throw std::runtime_error("cannot start " + AArgs[0]);
+    }
+    ~TChildProcess() { Stop(); }
+    TChildProcess(const TChildProcess&) = delete;
+    TChildProcess& operator=(const TChildProcess&) = delete;
+
+    void Stop() {
+        if (FPid <= 0)
+            return;
+        ::kill(FPid, SIGTERM);
+        int status = 0;
+        ::waitpid(FPid, &status, 0);
+        FPid = -1;
+    }
+    bool Running() const { return FPid > 0 && ::waitpid(FPid, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t FPid = -1;
+};
+
+// Waits for a line of a log that the pattern's first group reads a port from.
+inline int WaitForPort(const std::filesystem::path& ALog, const std::regex& APattern,
+                       const TChildProcess& AProcess) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::smatch match;
+        const std::string text = ReadText(ALog);
+        if (std::regex_search(text, match, APattern))
+            return std::stoi(match[1]);
+        if (!AProcess.Running())
+            throw std::runtime_error("the server ended at start:\n" + text);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    throw std::runtime_error("the server did not start:\n" + ReadText(ALog));
+}
+
+class TRadicaleServer {
+public:
+    static constexpr const char* User = "tester";
+    static constexpr const char* Password = "s3cret";
+
+    TRadicaleServer() : FFolder("roruv-radicale") {
+        const auto& dir = FFolder.Path();
+        std::ofstream(dir / "users") << User << ":" << Password << "\n";
+        std::ofstream(dir / "config") << "[server]\nhosts = 127.0.0.1:0\n"
+                                      << "[auth]\ntype = htpasswd\nhtpasswd_filename = "
+                                      << (dir / "users").string()
+                                      << "\nhtpasswd_encryption = plain\ndelay = 0\n"
+                                      << "[rights]\ntype = owner_only\n"
+                                      << "[storage]\nfilesystem_folder = "
+                                      << (dir / "storage").string() << "\n"
+                                      << "[web]\ntype = none\n"
+                                      << "[logging]\nlevel = info\nmask_passwords = True\n";
+        FProcess = std::make_unique<TChildProcess>(
+            std::vector<std::string>{RORUV_RADICALE, "--config", (dir / "config").string()},
+            dir / "log");
+        FPort = WaitForPort(dir / "log", std::regex(R"(Listening on '\[127\.0\.0\.1\]:(\d+)')"),
+                            *FProcess);
+    }
+    void Stop() { FProcess->Stop(); }
+
+    int Port() const { return FPort; }
+    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(FPort); }
+    // The address of a calendar of the test user.
+    std::string CalendarUrl(const std::string& AName) const {
+        return BaseUrl() + "/" + User + "/" + AName + "/";
+    }
+    // The folder where the server keeps that calendar's resources, one file each.
+    std::filesystem::path CalendarFolder(const std::string& AName) const {
+        return FFolder.Path() / "storage" / "collection-root" / User / AName;
+    }
+    // The resources of a calendar as the server stores them: name and text.
+    std::map<std::string, std::string> Stored(const std::string& AName) const {
+        std::map<std::string, std::string> items;
+        for (const auto& entry : std::filesystem::directory_iterator(CalendarFolder(AName)))
+            if (entry.is_regular_file() && entry.path().filename().string().rfind(".Radicale", 0) != 0)
+                items[entry.path().filename().string()] = ReadText(entry.path());
+        return items;
+    }
+    // How many requests of a method for a calendar the server's log shows.
+    int LoggedRequests(const std::string& AMethod, const std::string& AName) const {
+        const std::string log = ReadText(FFolder.Path() / "log");
+        const std::string needle = AMethod + " request for '/" + User + "/" + AName + "/";
+        int count = 0;
+        for (std::size_t at = log.find(needle); at != std::string::npos;
+             at = log.find(needle, at + 1))
+            ++count;
+        return count;
+    }
+
+private:
+    TScratch FFolder;
+    std::unique_ptr<TChildProcess> FProcess;
+    int FPort = 0;
+};
+
+// One bare HTTP request, for what a test does on the server by itself.
+struct THttpReply {
+    long Status = 0;
+    std::string Body;
+};
+
+inline THttpReply Request(const std::string& AMethod, const std::string& AUrl,
+                          const std::string& ABody = {},
+                          const std::vector<std::string>& AHeaders = {},
+                          const std::string& AUser = TRadicaleServer::User,
+                          const std::string& APassword = TRadicaleServer::Password) {
+    CURL* curl = curl_easy_init();
+    THttpReply reply;
+    curl_easy_setopt(curl, CURLOPT_URL, AUrl.c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, AMethod.c_str());
+    curl_easy_setopt(curl, CURLOPT_USERNAME, AUser.c_str());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, APassword.c_str());
+    if (!ABody.empty()) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, ABody.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(ABody.size()));
+    }
+    curl_slist* headers = nullptr;
+    for (const std::string& header : AHeaders)
+        headers = curl_slist_append(headers, header.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION,
+                     +[](char* AData, std::size_t ASize, std::size_t ACount, void* AUser) {
+                         static_cast<std::string*>(AUser)->append(AData, ASize * ACount);
+                         return ASize * ACount;
+                     });
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.Body);
+    if (curl_easy_perform(curl) == CURLE_OK)
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.Status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return reply;
+}
+
+// Makes an empty calendar collection at the address.
+inline void MakeCalendar(const std::string& AUrl) {
+    const THttpReply reply = Request("MKCALENDAR", AUrl);
+    if (reply.Status != 201)
+        throw std::runtime_error("MKCALENDAR " + AUrl + ": " + std::to_string(reply.Status));
+}
+
+// A port on 127.0.0.1 where nothing listens.
+inline int UnusedPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+} // namespace sync_test
