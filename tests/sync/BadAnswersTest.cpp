@@ -1,0 +1,99 @@
+// The sync against a server that answers wrongly on purpose (a small script beside the tests):
+// a clear message, no write, and nothing sent where it does not belong.
+
+#include "RadicaleServer.h"
+
+#include "sync/CalDAVClient.h"
+#include "sync/CalendarSync.h"
+#include "sync/SyncError.h"
+
+#include <gtest/gtest.h>
+
+using namespace sync_test;
+
+namespace {
+
+class TMisbehavingServer {
+public:
+    TMisbehavingServer() : FFolder("roruv-baddav") {
+        FProcess = std::make_unique<TChildProcess>(
+            std::vector<std::string>{RORUV_PYTHON, RORUV_TEST_FIXTURES "/misbehaving_dav.py"},
+            FFolder.Path() / "log");
+        FPort = WaitForPort(FFolder.Path() / "log",
+                            std::regex(R"(Listening on '\[127\.0\.0\.1\]:(\d+)')"), *FProcess);
+    }
+    std::string Url(const std::string& ACase) const {
+        return "http://127.0.0.1:" + std::to_string(FPort) + "/" + ACase + "/";
+    }
+    // The requests it received, one "REQUEST <method> <path> auth=<yes|no>" a line.
+    std::string Requests() const { return ReadText(FFolder.Path() / "log"); }
+
+private:
+    TScratch FFolder;
+    std::unique_ptr<TChildProcess> FProcess;
+    int FPort = 0;
+};
+
+TMisbehavingServer& Server() {
+    static TMisbehavingServer server;
+    return server;
+}
+
+// One event of ours that a sync wants on the server, differing from what the server has.
+std::vector<TSyncEvent> WantedEvents() {
+    return {{"anniversary-abc-2020@roruv.tolvane",
+             "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\n"
+             "UID:anniversary-abc-2020@roruv.tolvane\r\nSUMMARY:y\r\nEND:VEVENT\r\n"
+             "END:VCALENDAR\r\n"}};
+}
+
+TEST(BadAnswersTest, EachBadAnswerFailsWithItsMessageAndNothingIsWritten) {
+    if (std::string(RORUV_PYTHON).empty())
+        GTEST_SKIP() << "python3 is not installed";
+    struct TCase {
+        const char* Case;
+        const char* MessagePart;
+    };
+    const TCase cases[] = {
+        {"notxml", "올바른 XML이 아닙니다"},
+        {"plainxml", "multistatus"},
+        {"huge", "응답이 너무 큽니다"},
+        {"stalled", "제때 응답하지 않았습니다"},
+        {"redirect", "다른 곳(http://localhost:"},
+        {"oddetag", "ETag가 올바르지 않습니다"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TCalDAVOptions options{Server().Url(c.Case), "tester", "s3cret", {}};
+        options.MaxAnswerBytes = 1u << 20;
+        options.StalledSeconds = 1;
+        options.RequestTimeoutSeconds = 2;
+        try {
+            TCalDAVClient client(options);
+            TCalendarSync(client, sykAnniversaries).Run(WantedEvents());
+            ADD_FAILURE() << "no error";
+        } catch (const ESyncError& e) {
+            EXPECT_NE(e.Message().find(c.MessagePart), std::string::npos) << e.Message();
+        }
+    }
+    const std::string requests = Server().Requests();
+    EXPECT_EQ(requests.find("REQUEST PUT"), std::string::npos) << requests;
+    EXPECT_EQ(requests.find("REQUEST DELETE"), std::string::npos) << requests;
+    // The redirect pointed to another host name: nothing went there, login or not.
+    EXPECT_EQ(requests.find("/elsewhere/"), std::string::npos) << requests;
+}
+
+TEST(BadAnswersTest, MembersOutsideTheCollectionOrWithOddNamesAreLeftAlone) {
+    if (std::string(RORUV_PYTHON).empty())
+        GTEST_SKIP() << "python3 is not installed";
+    // Nothing is wanted, so a sync would delete every event of ours it finds: none of these
+    // hrefs may count as one.
+    TCalDAVClient client({Server().Url("oddhref"), "tester", "s3cret", {}});
+    const TSyncResult result = TCalendarSync(client, sykAnniversaries).Run({});
+    EXPECT_EQ(CountsLine(result.Counts), "created 0, updated 0, deleted 0, unchanged 0");
+    const std::string requests = Server().Requests();
+    EXPECT_EQ(requests.find("REQUEST DELETE"), std::string::npos) << requests;
+    EXPECT_EQ(requests.find("REQUEST REPORT /oddhref/"), std::string::npos) << requests;
+}
+
+} // namespace
