@@ -174,6 +174,13 @@ CURL* Handle(void* ACurl) {
 
 } // namespace
 
+std::string UrlHost(const std::string& AUrl) {
+    TUrl url;
+    if (!url.Set(CURLUPART_URL, AUrl, CURLU_NON_SUPPORT_SCHEME))
+        return {};
+    return url.Get(CURLUPART_HOST).value_or("");
+}
+
 bool IsValidETag(std::string_view ATag) {
     if (ATag.substr(0, 2) == "W/")
         ATag.remove_prefix(2);

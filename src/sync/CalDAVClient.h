@@ -94,6 +94,9 @@ private:
     std::map<std::string, int> FRequestCounts;
 };
 
+// The host name of an address; empty when it has none or cannot be read.
+std::string UrlHost(const std::string& AUrl);
+
 // True for an entity tag of the form HTTP allows ("..." or W/"..." of visible characters):
 // only such a tag goes back to the server in a header.
 bool IsValidETag(std::string_view ATag);
