@@ -22,25 +22,6 @@ struct TCalendarOptions {
     TCalendarFileForm Form = cffPhone;
 };
 
-std::uint16_t ParseYear(const std::string& AText) {
-    const auto year = ParseWord(AText);
-    if (!year)
-        throw TUsageError(fmt::format("a year must be a number: '{0}'", AText));
-    return *year;
-}
-
-TLunarDaysDisplayType ParseMode(const std::string& AText) {
-    if (AText == "kor")
-        return lddtKor;
-    if (AText == "5")
-        return lddt5;
-    if (AText == "10")
-        return lddt10;
-    if (AText == "15")
-        return lddt15;
-    throw TUsageError(fmt::format("--mode must be kor, 5, 10 or 15: '{0}'", AText));
-}
-
 TCalendarOptions ReadOptions(const TRoruvContext& AContext) {
     TCalendarOptions options;
     options.StartOfRange = ParseYear(AContext.Args.at(0));
@@ -64,6 +45,25 @@ std::string TargetPath(const TCalendarOptions& AOptions,
 }
 
 } // namespace
+
+std::uint16_t ParseYear(const std::string& AText) {
+    const auto year = ParseWord(AText);
+    if (!year)
+        throw TUsageError(fmt::format("a year must be a number: '{0}'", AText));
+    return *year;
+}
+
+TLunarDaysDisplayType ParseMode(const std::string& AText) {
+    if (AText == "kor")
+        return lddtKor;
+    if (AText == "5")
+        return lddt5;
+    if (AText == "10")
+        return lddt10;
+    if (AText == "15")
+        return lddt15;
+    throw TUsageError(fmt::format("--mode must be kor, 5, 10 or 15: '{0}'", AText));
+}
 
 int RunLunarIcs(TRoruvContext& AContext) {
     const TCalendarOptions options = ReadOptions(AContext);

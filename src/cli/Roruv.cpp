@@ -20,6 +20,16 @@ const TRoruvOption StandardOption{
     "--standard", nullptr,
     "the UTF-8 form that calendar programs and web calendars read (default: the phone form)"};
 
+// The sync commands' options. The password comes from RORUV_CALDAV_PASSWORD, ~/.netrc or a
+// prompt on the terminal, never from the command line.
+const TRoruvOption UrlOption{"--url", "URL", "the calendar collection (http:// or https://)"};
+const TRoruvOption UserOption{
+    "--user", "NAME",
+    "the login; the password comes from RORUV_CALDAV_PASSWORD, else ~/.netrc, else a prompt"};
+const TRoruvOption DryRunOption{"--dry-run", nullptr, "print the counts and change nothing"};
+const TRoruvOption CACertOption{"--cacert", "FILE",
+                                "the CA certificate that the server's certificate must lead to"};
+
 const TRoruvOption DataOption{
     "--data", "FILE", "(any command) the anniversary file; default SpecifiedData.dat beside roruv"};
 
@@ -57,6 +67,26 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
           StandardOption},
          RunAnniversaryIcs,
          "anniversary-ics needs FROM and TO"},
+        {"sync anniversaries",
+         {"FROM", "TO"},
+         "keeps a CalDAV calendar in step with the anniversaries of the years FROM to TO",
+         {UrlOption,
+          UserOption,
+          {"--no-date", nullptr, "titles without the lunar date"},
+          DryRunOption,
+          CACertOption},
+         RunSyncAnniversaries,
+         "sync anniversaries needs FROM and TO"},
+        {"sync lunar",
+         {"FROM", "TO"},
+         "keeps a CalDAV calendar in step with the lunar calendar of the years FROM to TO",
+         {UrlOption,
+          UserOption,
+          {"--mode", "kor|5|10|15", "the lunar days shown (default: kor)"},
+          DryRunOption,
+          CACertOption},
+         RunSyncLunar,
+         "sync lunar needs FROM and TO"},
         {"anniversary list",
          {},
          "one line each: ID, month, day (99 = last day), text, tab-separated",

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/CalendarCommons.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <map>
@@ -78,6 +80,14 @@ int RunAnniversaryEdit(TRoruvContext& AContext);
 int RunAnniversaryDelete(TRoruvContext& AContext);
 int RunLunarIcs(TRoruvContext& AContext);
 int RunAnniversaryIcs(TRoruvContext& AContext);
+
+int RunSyncAnniversaries(TRoruvContext& AContext);
+int RunSyncLunar(TRoruvContext& AContext);
+
+// A year word of a command line (FROM, TO); a usage error for anything but a number.
+std::uint16_t ParseYear(const std::string& AText);
+// --mode: kor, 5, 10 or 15; a usage error for anything else.
+TLunarDaysDisplayType ParseMode(const std::string& AText);
 
 // Reads a number of at most 65535 written in decimal digits only; nullopt for anything else.
 std::optional<std::uint16_t> ParseWord(std::string_view AText);
