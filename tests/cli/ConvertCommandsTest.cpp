@@ -100,7 +100,7 @@ TEST(RoruvConvert, ALongBatchAnswersEveryLineAsAShortOneDoes) {
 }
 
 TEST(RoruvConvert, TheProgramReportsThroughItsExitStatus) {
-    const std::string roruv = std::string(RORUV_BINARY_DIR) + "/src/roruv";
+    const std::string roruv = std::string(RORUV_PROGRAM_DIR) + "/roruv";
     EXPECT_EQ(std::system((roruv + " to-lunar 2016-02-08 >/dev/null").c_str()), 0);
     EXPECT_EQ(WEXITSTATUS(std::system((roruv + " to-lunar 2016-02-30 2>/dev/null").c_str())), 1);
     EXPECT_EQ(WEXITSTATUS(std::system((roruv + " to-lunar 2>/dev/null").c_str())), 2);
