@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SpecifiedFilePlace.h"
+
 #include <string>
 
 // The program's settings: only the name of the anniversary file, which never changes.
@@ -14,6 +16,3 @@ private:
 
 // The one settings object, made by the first call and kept until the program ends.
 TEnvironment& GetEnvironment();
-
-// The folder of the running executable, ending in '/'.
-std::string ExecutableFolder();
