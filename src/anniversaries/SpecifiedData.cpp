@@ -134,6 +134,15 @@ void TSpecifiedDataList::DeleteData(const TSpecifiedData* AData) {
         DeleteData(index);
 }
 
+std::unique_ptr<TSpecifiedData> TSpecifiedDataList::TakeData(const TSpecifiedData* AData) {
+    const int index = IndexOf(AData);
+    if (index < 0)
+        return nullptr;
+    auto data = std::move(FList[static_cast<std::size_t>(index)].Data);
+    FList.erase(FList.begin() + index);
+    return data;
+}
+
 void TSpecifiedDataList::DeleteData(int AIndex) {
     if (AIndex < 0)
         return;

@@ -38,6 +38,9 @@ public:
     // "말" for the last day of the month, otherwise the day with two digits.
     std::string DayStr() const;
 
+    // The same identifier and the same values.
+    bool operator==(const TSpecifiedData&) const = default;
+
 private:
     std::string FID;
     std::uint16_t FMonth = 0;
@@ -97,6 +100,9 @@ public:
     // Removes and frees this very record, whatever its month and day are now; a record not in
     // the list changes nothing.
     void DeleteData(const TSpecifiedData* AData);
+    // Takes this very record out of the list and hands it over; nullptr for a record not in
+    // the list.
+    std::unique_ptr<TSpecifiedData> TakeData(const TSpecifiedData* AData);
     // Frees the record at AIndex; a negative index does nothing, one from Count on raises
     // EListError.
     void DeleteData(int AIndex);

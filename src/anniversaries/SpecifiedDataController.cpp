@@ -3,14 +3,24 @@
 #include "anniversaries/Environment.h"
 #include "anniversaries/SpecifiedDataFileToIni.h"
 
+#include <algorithm>
+
 ESummaryLineBreak::ESummaryLineBreak() : Exception("기념일 내용에는 줄바꿈을 넣을 수 없습니다.") {}
+
+ESpecifiedDataGone::ESpecifiedDataGone()
+    : Exception("이 기념일은 다른 프로그램에서 이미 삭제되었습니다.") {}
 
 TSpecifiedDateController::TSpecifiedDateController(const std::string& AFilePath,
                                                    TLoadFailure AOnLoadFailure)
+    : TSpecifiedDateController(AFilePath.empty() ? SpecifiedFilePlace()
+                                                 : TSpecifiedFilePlace{AFilePath, false},
+                               AOnLoadFailure) {}
+
+TSpecifiedDateController::TSpecifiedDateController(const TSpecifiedFilePlace& APlace,
+                                                   TLoadFailure AOnLoadFailure)
     : TSpecifiedDateController(
-          std::make_unique<TSpecifiedDataFileToIni>(
-              AFilePath.empty() ? GetEnvironment().SpecifiedFileName() : AFilePath),
-          GenerateID, AOnLoadFailure) {}
+          std::make_unique<TSpecifiedDataFileToIni>(APlace.Path, APlace.MakeFolder), GenerateID,
+          AOnLoadFailure) {}
 
 TSpecifiedDateController::TSpecifiedDateController(std::unique_ptr<TSpecifiedDataFile> ADataFile,
                                                    TIDGenerator AGenerateID,
@@ -47,13 +57,17 @@ bool TSpecifiedDateController::AppendData(std::unique_ptr<TSpecifiedData> AData)
         throw;
     }
     if (!stored)
-        FDataList->DeleteData(data);
+        FDataList->DeleteData(data); // another program stored its ID meanwhile
+    ReloadAfterChange();
     return stored;
 }
 
 bool TSpecifiedDateController::UpdateData(TSpecifiedData* AData) {
-    if (FDataList->IndexOf(AData) < 0)
+    if (FDataList->IndexOf(AData) < 0) {
+        if (IsGone(AData))
+            throw ESpecifiedDataGone();
         return false;
+    }
     // The caller has changed the record already: give it back what the file holds.
     auto restore = [&] {
         try {
@@ -66,18 +80,87 @@ bool TSpecifiedDateController::UpdateData(TSpecifiedData* AData) {
         restore();
         throw ESummaryLineBreak();
     }
+    bool stored = false;
     try {
-        return FDataFile->Update(*AData);
+        stored = FDataFile->Update(*AData);
     } catch (...) {
         restore();
         throw;
     }
+    if (!stored) {
+        SetAside(AData);
+        ReloadAfterChange();
+        throw ESpecifiedDataGone();
+    }
+    ReloadAfterChange();
+    return true;
 }
 
 bool TSpecifiedDateController::DeleteData(TSpecifiedData* AData) {
-    if (FDataList->IndexOf(AData) < 0)
+    if (FDataList->IndexOf(AData) < 0) {
+        if (IsGone(AData))
+            throw ESpecifiedDataGone();
         return false;
-    if (FDataFile->Delete(*AData))
-        FDataList->DeleteData(AData);
+    }
+    if (!FDataFile->Delete(*AData)) {
+        SetAside(AData);
+        ReloadAfterChange();
+        throw ESpecifiedDataGone();
+    }
+    FDataList->DeleteData(AData);
+    ReloadAfterChange();
     return true;
+}
+
+bool TSpecifiedDateController::Reload() {
+    TSpecifiedDataList fresh;
+    FDataFile->Load(fresh);
+    FLoadError.clear();
+    const auto find = [](const TSpecifiedDataList& AList, const std::string& AID) {
+        for (int i = 0; i < AList.Count(); ++i)
+            if (AList.Get(i)->ID() == AID)
+                return AList.Get(i);
+        return static_cast<TSpecifiedData*>(nullptr);
+    };
+    bool changed = false;
+    for (int i = FDataList->Count() - 1; i >= 0; --i) {
+        TSpecifiedData* data = FDataList->Get(i);
+        if (find(fresh, data->ID()) == nullptr) {
+            SetAside(data);
+            changed = true;
+        }
+    }
+    for (int i = 0; i < fresh.Count(); ++i) {
+        const TSpecifiedData& stored = *fresh.Get(i);
+        TSpecifiedData* data = find(*FDataList, stored.ID());
+        if (data != nullptr && *data == stored)
+            continue;
+        changed = true;
+        // A record changed by another program stays the same object, put where its new
+        // values sort.
+        auto record = data ? FDataList->TakeData(data) : std::make_unique<TSpecifiedData>();
+        *record = stored;
+        FDataList->AppendData(std::move(record));
+        if (record && data)
+            FGone.push_back(std::move(record)); // not taken back: never free a record in use
+    }
+    return changed;
+}
+
+void TSpecifiedDateController::ReloadAfterChange() {
+    try {
+        Reload();
+    } catch (const std::exception&) {
+        // The change itself is done; the next reload picks up what this one missed.
+    }
+}
+
+void TSpecifiedDateController::SetAside(TSpecifiedData* AData) {
+    if (auto data = FDataList->TakeData(AData))
+        FGone.push_back(std::move(data));
+}
+
+bool TSpecifiedDateController::IsGone(const TSpecifiedData* AData) const {
+    return std::any_of(FGone.begin(), FGone.end(),
+                       [&](const auto& AGone) { return AGone.get() == AData; });
 }

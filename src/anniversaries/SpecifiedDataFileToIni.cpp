@@ -4,6 +4,7 @@
 #include "anniversaries/TextEncoding.h"
 #include "common/AtomicFile.h"
 #include "common/Decimal.h"
+#include "common/FileLock.h"
 
 // Text is UTF-8 throughout; SimpleIni needs no converter of its own.
 #define SI_NO_CONVERSION
@@ -13,8 +14,14 @@
 #include <SimpleIni.h>
 #include <cstdint>
 #include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
+#include <functional>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -95,7 +102,8 @@ std::string PrepareIniText(std::string_view ARawText) {
 // The file as an INI object, read afresh from the disk.
 class TIniFileAccess {
 public:
-    explicit TIniFileAccess(std::string AFullPath) : FFullPath(std::move(AFullPath)) {}
+    TIniFileAccess(std::string AFullPath, bool AMakeFolder)
+        : FFullPath(std::move(AFullPath)), FMakeFolder(AMakeFolder) {}
 
     const std::string& FullPath() const { return FFullPath; }
 
@@ -144,16 +152,78 @@ public:
         }
     }
 
+    // One change of the file, whole, while no other writer may change it: under the file's
+    // lock, the file as it is now goes to AChange, and is written back when AChange returns
+    // true. Returns what AChange returned. A file that the lock had to make is removed again
+    // when nothing is written into it.
+    bool Change(const std::function<bool(TIni&)>& AChange) const {
+        if (FMakeFolder)
+            MakeFolder();
+        std::optional<TFileLock> lock;
+        try {
+            lock.emplace(FFullPath, FLockTimeout);
+        } catch (const EFileLockTimeout&) {
+            throw ESpecifiedFileBusy(FFullPath);
+        } catch (const EFileError&) {
+            throw EIniFileException(WriteMessage());
+        }
+        try {
+            auto ini = ReadForWriting();
+            const bool changed = AChange(*ini);
+            if (changed)
+                Write(*ini);
+            else
+                RemoveIfMadeBy(*lock);
+            return changed;
+        } catch (...) {
+            RemoveIfMadeBy(*lock);
+            throw;
+        }
+    }
+
     std::string WriteMessage() const { return fmt::format("Unable to write to {0}", FFullPath); }
     std::string ReadMessage() const { return fmt::format("Unable to read {0}", FFullPath); }
 
+    std::chrono::milliseconds FLockTimeout = TFileLock::DefaultTimeout;
+
 private:
+    // Makes the file's missing folders, private to the user as the base folder specification
+    // asks of the data home.
+    void MakeFolder() const {
+        std::filesystem::path folder;
+        for (const auto& part : std::filesystem::path(FFullPath).parent_path()) {
+            folder /= part;
+            if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+                throw ESpecifiedFolderNotMade(folder.string(), std::strerror(errno));
+        }
+    }
+
+    void RemoveIfMadeBy(const TFileLock& ALock) const {
+        struct stat st {};
+        if (ALock.Created() && ::stat(FFullPath.c_str(), &st) == 0 && st.st_size == 0)
+            ::unlink(FFullPath.c_str());
+    }
+
     std::string FFullPath;
+    bool FMakeFolder = false;
 };
 
-TSpecifiedDataFileToIni::TSpecifiedDataFileToIni(std::string APath)
+ESpecifiedFileBusy::ESpecifiedFileBusy(const std::string& APath)
+    : Exception(fmt::format(
+          "다른 프로그램이 기념일 파일을 쓰고 있어 바꾸지 못했습니다. 잠시 뒤 다시 해 보세요. ({0})",
+          APath)) {}
+
+ESpecifiedFolderNotMade::ESpecifiedFolderNotMade(const std::string& AFolder,
+                                                 const std::string& AReason)
+    : Exception(fmt::format("기념일 파일을 둘 폴더를 만들 수 없습니다: {0} ({1})", AFolder, AReason)) {}
+
+TSpecifiedDataFileToIni::TSpecifiedDataFileToIni(std::string APath, bool AMakeFolder)
     : TSpecifiedDataFile(std::move(APath)),
-      FIniFile(std::make_unique<TIniFileAccess>(FullPathOf(FFilePath))) {}
+      FIniFile(std::make_unique<TIniFileAccess>(FullPathOf(FFilePath), AMakeFolder)) {}
+
+void TSpecifiedDataFileToIni::SetLockTimeout(std::chrono::milliseconds ATimeout) {
+    FIniFile->FLockTimeout = ATimeout;
+}
 
 TSpecifiedDataFileToIni::~TSpecifiedDataFileToIni() = default;
 
@@ -174,36 +244,39 @@ std::string TSpecifiedDataFileToIni::UnquoteValue(const std::string& AValue) {
 }
 
 bool TSpecifiedDataFileToIni::Append(const TSpecifiedData& AData) {
-    return WriteData(AData);
+    return WriteData(AData, /*AStored=*/false);
 }
 
 bool TSpecifiedDataFileToIni::Update(const TSpecifiedData& AData) {
-    return WriteData(AData);
+    return WriteData(AData, /*AStored=*/true);
 }
 
-bool TSpecifiedDataFileToIni::WriteData(const TSpecifiedData& AData) {
+bool TSpecifiedDataFileToIni::WriteData(const TSpecifiedData& AData, bool AStored) {
     // A name that a header line cannot hold would write into another section, or forge one.
     const std::string& id = AData.ID();
     if (id.empty() || id.find_first_of(std::string_view("\r\n]\0", 4)) != std::string::npos ||
         IsBlank(id.front()) || IsBlank(id.back()))
         throw Exception(fmt::format("Invalid anniversary ID: '{0}'", id));
-    auto ini = FIniFile->ReadForWriting();
-    const char* section = AData.ID().c_str();
-    // Removed first and added again, so that the three keys stand in this order.
-    for (const char* key : {MonthKey, DayKey, SummaryKey})
-        ini->Delete(section, key, /*a_bRemoveEmpty=*/false);
-    ini->SetValue(section, MonthKey, std::to_string(AData.Month()).c_str());
-    ini->SetValue(section, DayKey, std::to_string(AData.Day()).c_str());
-    ini->SetValue(section, SummaryKey, QuoteValue(AData.Summary()).c_str());
-    FIniFile->Write(*ini);
-    return true;
+    return FIniFile->Change([&](TIni& AIni) {
+        TIni* const ini = &AIni;
+        const char* section = AData.ID().c_str();
+        // A new anniversary never takes over a stored one; a change never brings back one
+        // that another program removed meanwhile.
+        if (ini->SectionExists(section) != AStored)
+            return false;
+        // Removed first and added again, so that the three keys stand in this order.
+        for (const char* key : {MonthKey, DayKey, SummaryKey})
+            ini->Delete(section, key, /*a_bRemoveEmpty=*/false);
+        ini->SetValue(section, MonthKey, std::to_string(AData.Month()).c_str());
+        ini->SetValue(section, DayKey, std::to_string(AData.Day()).c_str());
+        ini->SetValue(section, SummaryKey, QuoteValue(AData.Summary()).c_str());
+        return true;
+    });
 }
 
 bool TSpecifiedDataFileToIni::Delete(const TSpecifiedData& AData) {
-    auto ini = FIniFile->ReadForWriting();
-    if (ini->Delete(AData.ID().c_str(), nullptr))
-        FIniFile->Write(*ini);
-    return true;
+    return FIniFile->Change(
+        [&](TIni& AIni) { return AIni.Delete(AData.ID().c_str(), nullptr); });
 }
 
 void TSpecifiedDataFileToIni::Load(TSpecifiedDataList& ADataList) {

@@ -3,6 +3,7 @@
 #include "anniversaries/SpecifiedDataFile.h"
 #include "common/Exception.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -15,21 +16,40 @@ public:
     using Exception::Exception;
 };
 
+// Another program held the anniversary file's lock for longer than a writer waits.
+class ESpecifiedFileBusy : public Exception {
+public:
+    explicit ESpecifiedFileBusy(const std::string& APath);
+};
+
+// The folder that is to hold the anniversary file could not be made.
+class ESpecifiedFolderNotMade : public Exception {
+public:
+    ESpecifiedFolderNotMade(const std::string& AFolder, const std::string& AReason);
+};
+
 // The anniversaries as an INI file: one section per anniversary, named by its ID, with the
 // keys "Month", "Day" (99 for the last day of the month) and "Summary".
 //
-// The file is read afresh for every operation and written whole: the new content goes to a
-// temporary file beside it that is then renamed over it, so that a failed write leaves the
-// old file exactly as it was. It is written as UTF-8 without a byte-order mark, and read as
+// Every change is one whole step under the file's exclusive lock (flock), so that several
+// programs may change the file at once and none loses another's change: take the lock, read
+// the file as it is now, apply the one change, write the new content to a temporary file
+// beside it, rename that over the file, sync the folder, let go of the lock. A failed write
+// leaves the old file exactly as it was; a reader sees the old file or the new one, whole. It is written as UTF-8 without a byte-order mark, and read as
 // UTF-8 (with or without the mark), UTF-16 with the mark, or CP949.
 class TSpecifiedDataFileToIni : public TSpecifiedDataFile {
 public:
     // A relative APath is taken in the executable's folder. Nothing is read or created yet.
-    explicit TSpecifiedDataFileToIni(std::string APath);
+    // With AMakeFolder, the first change makes the file's missing folders, mode 0700.
+    explicit TSpecifiedDataFileToIni(std::string APath, bool AMakeFolder = false);
     ~TSpecifiedDataFileToIni() override;
 
+    // False, and the file unchanged, when the file holds the ID already.
     bool Append(const TSpecifiedData& AData) override;
+    // False, and the file unchanged, when the file no longer holds the ID: another program
+    // removed the anniversary, and it is not brought back.
     bool Update(const TSpecifiedData& AData) override;
+    // False, and the file unchanged, when the file no longer holds the ID.
     bool Delete(const TSpecifiedData& AData) override;
     void Load(TSpecifiedDataList& ADataList) override;
     void Restore(TSpecifiedData& AData) override;
@@ -42,8 +62,12 @@ public:
     static std::string QuoteValue(const std::string& AValue);
     static std::string UnquoteValue(const std::string& AValue);
 
+    // How long a change waits for another program's lock before it gives up with
+    // ESpecifiedFileBusy; TFileLock::DefaultTimeout unless a test sets it.
+    void SetLockTimeout(std::chrono::milliseconds ATimeout);
+
 private:
-    bool WriteData(const TSpecifiedData& AData);
+    bool WriteData(const TSpecifiedData& AData, bool AStored);
 
     std::unique_ptr<TIniFileAccess> FIniFile;
 };

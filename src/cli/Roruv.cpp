@@ -132,10 +132,7 @@ std::optional<std::uint16_t> ParseWord(std::string_view AText) {
 }
 
 std::unique_ptr<TSpecifiedDateController> OpenAnniversaries(const TRoruvContext& AContext) {
-    if (!AContext.DataFile)
-        return std::make_unique<TSpecifiedDateController>();
-    return std::make_unique<TSpecifiedDateController>(
-        std::filesystem::absolute(*AContext.DataFile).string());
+    return std::make_unique<TSpecifiedDateController>(SpecifiedFilePlace(AContext.DataFile));
 }
 
 namespace {

@@ -30,6 +30,16 @@ std::string NameOf(const std::string& APath) {
     return slash == std::string::npos ? APath : APath.substr(slash + 1);
 }
 
+// Makes a rename in the folder durable. The new file is in place already: a folder that cannot
+// be synced (some file systems refuse) leaves it there, as the rename left it.
+void SyncFolder(const std::string& AFolder) {
+    const int fd = ::open(AFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 std::string TAtomicFile::CreateMessage(const std::string& APath, const std::string& AReason) {
@@ -141,4 +151,5 @@ void TAtomicFile::Commit() {
     }
     FTempPath.clear();
     FCommitted = true;
+    SyncFolder(FolderOf(FPath));
 }

@@ -20,7 +20,8 @@ public:
     void Write(const void* AData, std::size_t ACount);
     void Write(std::string_view AText) { Write(AText.data(), AText.size()); }
 
-    // Flushes, syncs and renames the temporary file over the path. Raises EWriteError when the
+    // Flushes, syncs and renames the temporary file over the path, then syncs the folder so
+    // that the rename outlives a crash. Raises EWriteError when the
     // data cannot be stored and EFCreateError when the file cannot be put in place; the old
     // file then stays as it was and the temporary file is gone.
     void Commit();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -111,4 +112,59 @@ TEST_F(RoruvAnniversary, ARelativeDataFileIsTakenFromTheCurrentFolder) {
     std::filesystem::current_path(previous);
     EXPECT_EQ(add.Status, ExitOk) << add.Err;
     EXPECT_TRUE(std::filesystem::exists(FFolder / "mine.dat"));
+}
+
+// Two shells each adding 40 anniversaries to one file at the same time, as in
+//   for i in $(seq 40); do roruv anniversary add ...; done &
+// Every one of the 80 must be in the file, and no program may have failed.
+TEST_F(RoruvAnniversary, TwoProgramsAddingAtOnceLoseNothing) {
+    const std::string roruv = std::string(RORUV_PROGRAM_DIR) + "/roruv";
+    const std::string failures = (FFolder / "failures").string();
+    auto loop = [&](const std::string& AName) {
+        return "for i in $(seq 40); do '" + roruv + "' anniversary --data '" + FData +
+               "' add 1 $((i % 30 + 1)) " + AName + "$i >/dev/null 2>>'" + failures +
+               "' || echo " + AName + "$i >>'" + failures + "'; done";
+    };
+    const std::string command = "(" + loop("a") + ") & (" + loop("b") + ") & wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream failed(failures);
+    const std::string failedText{std::istreambuf_iterator<char>(failed), {}};
+    EXPECT_EQ(failedText, "") << "what the programs reported";
+
+    const TSpecifiedDateController stored(FData);
+    std::set<std::string> summaries;
+    for (int i = 0; i < stored.Count(); ++i)
+        summaries.insert(stored.Get(i)->Summary());
+    std::set<std::string> expected;
+    for (int i = 1; i <= 40; ++i)
+        expected.insert({"a" + std::to_string(i), "b" + std::to_string(i)});
+    EXPECT_EQ(summaries, expected);
+}
+
+// A window's controller, loaded at start, and roruv taking turns on one file: every change of
+// either lands, and the window's edit of a record roruv deleted is refused.
+TEST_F(RoruvAnniversary, TheWindowsControllerAndRoruvTakingTurnsEndWithEveryChange) {
+    TSpecifiedDateController window(FData);
+    auto added = std::make_unique<TSpecifiedData>("", 1, 1, "from the window");
+    TSpecifiedData* fromWindow = added.get();
+    ASSERT_TRUE(window.AppendData(std::move(added)));
+    const std::string roruvID = Anniversary({"add", "2", "2", "from roruv"}).Out.substr(0, 20);
+    ASSERT_EQ(Anniversary({"edit", fromWindow->ID(), "1", "5", "window, edited by roruv"}).Status,
+              ExitOk);
+    auto second = std::make_unique<TSpecifiedData>("", 3, 3, "second from the window");
+    const TSpecifiedData* fromWindow2 = second.get();
+    ASSERT_TRUE(window.AppendData(std::move(second)));
+    EXPECT_EQ(fromWindow->Summary(), "window, edited by roruv") << "the window's list follows";
+    ASSERT_EQ(Anniversary({"delete", fromWindow->ID()}).Status, ExitOk);
+    fromWindow->SetSummary("edited in the window after roruv deleted it");
+    EXPECT_THROW(window.UpdateData(fromWindow), ESpecifiedDataGone);
+    ASSERT_EQ(Anniversary({"edit", roruvID, "2", "99", "roruv's, edited"}).Status, ExitOk);
+
+    const std::string expected = roruvID + "\t2\t99\troruv's, edited\n" + fromWindow2->ID() +
+                                 "\t3\t3\tsecond from the window\n";
+    EXPECT_EQ(Anniversary({"list"}).Out, expected);
+    EXPECT_TRUE(window.Reload());
+    ASSERT_EQ(window.Count(), 2);
+    EXPECT_EQ(window.Get(0)->Summary(), "roruv's, edited");
+    EXPECT_EQ(window.Get(1), fromWindow2);
 }
