@@ -6,7 +6,6 @@
 #include "common/Exception.h"
 
 #include <CLI/CLI.hpp>
-#include <filesystem>
 #include <fmt/format.h>
 #include <iostream>
 
