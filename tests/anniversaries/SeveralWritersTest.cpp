@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "TempFolder.h"
 #include "anniversaries/SpecifiedDataController.h"
 #include "anniversaries/SpecifiedDataFileToIni.h"
@@ -5,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "TempFolder.h"
 #include "common/SpecifiedFilePlace.h"
 
