@@ -40,9 +40,9 @@ done
 man=$root/share/man/man1/roruv.1.gz
 [ -f "$man" ] || fail "no manual page"
 lexgrog "$man" | grep -q 'roruv - ' || fail "the manual page has no NAME line man can read"
-warnings=$(zcat "$man" | groff -man -Tutf8 -ww -z 2>&1)
+warnings=$(zcat "$man" | preconv | groff -man -Tutf8 -ww -z 2>&1)
 [ -z "$warnings" ] || fail "groff: $warnings"
-text=$(zcat "$man" | groff -man -Tutf8 2>/dev/null | col -b)
+text=$(zcat "$man" | preconv | groff -man -Tutf8 2>/dev/null | col -b)
 for word in to-solar to-lunar lunar-ics anniversary-ics 'anniversary path' --data --mode \
     'EXIT STATUS' XDG_DATA_HOME SpecifiedData.dat; do
   grep -q -- "$word" <<<"$text" || fail "the manual page does not mention $word"
