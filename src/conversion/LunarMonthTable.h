@@ -107,6 +107,45 @@ constexpr std::array<std::int32_t, YearCount + 1> LunarDaysBefore = [] {
     return before;
 }();
 
+// Each year's months laid out ahead of time, so that a conversion looks up where a month
+// starts instead of walking the row. Position p (0-based) is the p + 1-th code of the row.
+struct TYearLayout {
+    std::uint16_t MonthStart[MonthPositions +
+                             1]; // days of the year before position p; [13] the year's length
+    std::uint8_t MonthNumber[MonthPositions]; // the month number at position p (0 for '0')
+    std::uint16_t LeapMask;                   // bit p set for a leap month at position p
+    std::uint16_t ShortMask;                  // bit p set for a 29-day month at position p
+    std::uint8_t LeapPosition;                // 1-based position of the leap month; 0 for none
+};
+
+constexpr TYearLayout LayoutOfRow(std::string_view ARow) {
+    TYearLayout layout{};
+    std::uint16_t month = 0;
+    for (int p = 0; p < MonthPositions; ++p) {
+        const char code = ARow[static_cast<std::size_t>(p)];
+        if (code == '1' || code == '2')
+            ++month; // a leap month keeps the number of the month before it
+        layout.MonthNumber[p] = IsMonthCode(code) ? static_cast<std::uint8_t>(month) : 0;
+        if (IsLeapCode(code)) {
+            layout.LeapMask |= static_cast<std::uint16_t>(1u << p);
+            if (layout.LeapPosition == 0)
+                layout.LeapPosition = static_cast<std::uint8_t>(p + 1);
+        }
+        if (IsShortCode(code))
+            layout.ShortMask |= static_cast<std::uint16_t>(1u << p);
+        layout.MonthStart[p + 1] =
+            static_cast<std::uint16_t>(layout.MonthStart[p] + DaysOfCode(code));
+    }
+    return layout;
+}
+
+constexpr std::array<TYearLayout, YearCount> YearLayouts = [] {
+    std::array<TYearLayout, YearCount> layouts{};
+    for (int i = 0; i < YearCount; ++i)
+        layouts[i] = LayoutOfRow(LunarMonthTable[i]);
+    return layouts;
+}();
+
 static_assert(LunarMonthTable[0] == "1212122322121" && LunarMonthTable[YearCount - 1].size() == 13);
 // Lunar 1881-01-01 is solar 1881-01-30, lunar 2100-12-29 is solar 2101-01-28: 80,352 days.
 static_assert(LunarDaysBefore[YearCount] == 80352);

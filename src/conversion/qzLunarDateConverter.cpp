@@ -40,6 +40,14 @@ std::int32_t LengthOfCode(char ACode) {
     return IsShortCode(ACode) ? 29 : 30;
 }
 
+// The 1-based position of ordinary month AMonth (1 to 12), or of its leap month, in a year:
+// AMonth, one further on once a leap month has come before it, one more for the leap month.
+constexpr std::int32_t PositionOf(const TYearLayout& ALayout, std::uint16_t AMonth,
+                                  bool AIsLeapMonth) {
+    const bool leapBefore = ALayout.LeapPosition != 0 && ALayout.LeapPosition <= AMonth;
+    return AMonth + (leapBefore ? 1 : 0) + (AIsLeapMonth ? 1 : 0);
+}
+
 } // namespace
 
 namespace LunarTable {
@@ -113,12 +121,13 @@ void TqzLunarDateConverter::CheckLunarDate(const TLunarDateRec& ADate) {
         RaiseRangeError(fmt::format("'{0}'월은 유효하지 않은 월입니다.", ADate.Month));
     if (ADate.Day < 1)
         RaiseRangeError(fmt::format("'{0}'일은 유효하지 않은 일자입니다.", ADate.Day));
-    const std::string_view row = RowOf(ADate.Year);
-    if (ADate.IsLeapMonth && !IsLeapCode(CodeAt(row, ADate.Month + 1)))
+    const TYearLayout& layout = YearLayouts[ADate.Year - FirstYear];
+    if (ADate.IsLeapMonth && layout.LeapPosition != ADate.Month + 1)
         RaiseRangeError(
             fmt::format("음력 '{0}년 {1}월'은 윤달이 아닙니다.", ADate.Year, ADate.Month));
     const std::int32_t length =
-        LengthOfCode(CodeAt(row, MonthIndexOf(ADate.Month, ADate.IsLeapMonth, row)));
+        (layout.ShortMask >> (PositionOf(layout, ADate.Month, ADate.IsLeapMonth) - 1)) & 1 ? 29
+                                                                                           : 30;
     if (ADate.Day > length)
         RaiseRangeError(fmt::format(
             "음력 '{0}년 {1}월{4}'은 '{3}일' 까지 있습니다.('{2}일'은 유효하지 않습니다.)",
@@ -142,16 +151,6 @@ std::int32_t TqzLunarDateConverter::MonthIndexOf(std::uint16_t AMonth, bool AIsL
 
 std::int32_t TqzLunarDateConverter::LunarDaysBeforeYear(std::uint16_t AYear) {
     return LunarDaysBefore[AYear - FirstYear];
-}
-
-std::int32_t TqzLunarDateConverter::LunarDaysBeforeMonth(std::uint16_t AYear, std::uint16_t AMonth,
-                                                         bool AIsLeapMonth) {
-    const std::string_view row = RowOf(AYear);
-    const std::int32_t index = MonthIndexOf(AMonth, AIsLeapMonth, row);
-    std::int32_t days = 0;
-    for (std::int32_t position = 1; position < index; ++position)
-        days += LengthOfCode(CodeAt(row, position));
-    return days;
 }
 
 std::int32_t TqzLunarDateConverter::SolarDaysBeforeYear(std::uint16_t AYear) {
@@ -181,17 +180,28 @@ TLunarDateRec TqzLunarDateConverter::SolarToLunar(const TSolarDateRec& ADate) co
         ++yearIndex;
     while (n <= LunarDaysBefore[yearIndex])
         --yearIndex;
-    return WalkMonths(static_cast<std::uint16_t>(FirstYear + yearIndex), LunarMonthTable[yearIndex],
-                      n - LunarDaysBefore[yearIndex]);
+    // The month: no month is longer than 30 days, so day D of the year lies at position
+    // (D - 1) / 30 or a step or two further on. MonthStart[p] < D <= MonthStart[p + 1] after the
+    // loop.
+    const TYearLayout& layout = YearLayouts[yearIndex];
+    const std::int32_t day = n - LunarDaysBefore[yearIndex];
+    int position = (day - 1) / 30;
+    while (layout.MonthStart[position + 1] < day)
+        ++position;
+    return MakeLunarDate(static_cast<std::uint16_t>(FirstYear + yearIndex),
+                         layout.MonthNumber[position],
+                         static_cast<std::uint16_t>(day - layout.MonthStart[position]),
+                         ((layout.LeapMask >> position) & 1) != 0);
 }
 
 TSolarDateRec TqzLunarDateConverter::LunarToSolar(const TLunarDateRec& ADate) const {
     using namespace std::chrono;
     CheckLunarDate(ADate);
     // N counts from solar 1881-01-01 as day 1; lunar 1881 begins 29 days later.
-    const std::int32_t n = LunarDaysBeforeYear(ADate.Year) +
-                           LunarDaysBeforeMonth(ADate.Year, ADate.Month, ADate.IsLeapMonth) +
-                           ADate.Day + 29;
+    const TYearLayout& layout = YearLayouts[ADate.Year - FirstYear];
+    const std::int32_t n =
+        LunarDaysBeforeYear(ADate.Year) +
+        layout.MonthStart[PositionOf(layout, ADate.Month, ADate.IsLeapMonth) - 1] + ADate.Day + 29;
     // Walking the Gregorian years and months from 1881 lands on the day that <chrono>'s civil
     // calendar reaches by counting N - 1 days on from 1881-01-01.
     const year_month_day date{sys_days{year{1881} / January / 1} + days{n - 1}};

@@ -45,8 +45,6 @@ private:
     static std::int32_t MonthIndexOf(std::uint16_t AMonth, bool AIsLeapMonth,
                                      std::string_view ARow);
     static std::int32_t LunarDaysBeforeYear(std::uint16_t AYear);
-    static std::int32_t LunarDaysBeforeMonth(std::uint16_t AYear, std::uint16_t AMonth,
-                                             bool AIsLeapMonth);
     static std::int32_t SolarDaysBeforeYear(std::uint16_t AYear);
     static std::int32_t SolarDaysBeforeMonth(std::uint16_t AYear, std::uint16_t AMonth);
 };
