@@ -1,6 +1,7 @@
 #include "cli/Roruv.h"
 
 #include "anniversaries/SpecifiedDataController.h"
+#include "common/SpecifiedFilePlace.h"
 
 #include <fmt/format.h>
 #include <ostream>
@@ -98,5 +99,11 @@ int RunAnniversaryEdit(TRoruvContext& AContext) {
 int RunAnniversaryDelete(TRoruvContext& AContext) {
     const auto controller = OpenAnniversaries(AContext);
     controller->DeleteData(FindByID(*controller, AContext.Args[0]));
+    return ExitOk;
+}
+
+int RunAnniversaryPath(TRoruvContext& AContext) {
+    // The same choice the controller makes when it opens the file; nothing is made here.
+    AContext.Out << SpecifiedFilePlace(AContext.DataFile).Path << "\n";
     return ExitOk;
 }

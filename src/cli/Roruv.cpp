@@ -110,6 +110,12 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
          {},
          RunAnniversaryDelete,
          nullptr},
+        {"anniversary path",
+         {},
+         "the anniversary file in use (--data, else beside the programs, else the user's data folder)",
+         {},
+         RunAnniversaryPath,
+         nullptr},
     };
     return commands;
 }

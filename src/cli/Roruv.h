@@ -78,6 +78,7 @@ int RunAnniversaryList(TRoruvContext& AContext);
 int RunAnniversaryAdd(TRoruvContext& AContext);
 int RunAnniversaryEdit(TRoruvContext& AContext);
 int RunAnniversaryDelete(TRoruvContext& AContext);
+int RunAnniversaryPath(TRoruvContext& AContext);
 int RunLunarIcs(TRoruvContext& AContext);
 int RunAnniversaryIcs(TRoruvContext& AContext);
 

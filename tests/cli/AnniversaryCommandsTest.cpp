@@ -114,6 +114,21 @@ TEST_F(RoruvAnniversary, ARelativeDataFileIsTakenFromTheCurrentFolder) {
     EXPECT_TRUE(std::filesystem::exists(FFolder / "mine.dat"));
 }
 
+// "path" names the file that add would write, relative names taken from the current folder,
+// and makes nothing.
+TEST_F(RoruvAnniversary, PathNamesTheFileInUseAndMakesNothing) {
+    const TRun named = Anniversary({"path"});
+    EXPECT_EQ(named.Status, ExitOk) << named.Err;
+    EXPECT_EQ(named.Out, FData + "\n");
+
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(FFolder);
+    const TRun relative = Roruv({"anniversary", "path", "--data", "mine.dat"});
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(relative.Out, (FFolder / "mine.dat").string() + "\n");
+    EXPECT_TRUE(std::filesystem::is_empty(FFolder));
+}
+
 // Two shells each adding 40 anniversaries to one file at the same time, as in
 //   for i in $(seq 40); do roruv anniversary add ...; done &
 // Every one of the 80 must be in the file, and no program may have failed.
