@@ -36,8 +36,9 @@ int CompareKeys(std::string_view ALeft, std::string_view ARight) {
 } // namespace
 
 TSpecifiedData::TSpecifiedData(std::string AID, std::uint16_t AMonth, std::uint16_t ADay,
-                               std::string ASummary)
-    : FID(std::move(AID)), FMonth(AMonth), FDay(ADay), FSummary(std::move(ASummary)) {}
+                               std::string ASummary, bool AIsLeapMonth)
+    : FID(std::move(AID)), FMonth(AMonth), FDay(ADay), FSummary(std::move(ASummary)),
+      FIsLeapMonth(AIsLeapMonth) {}
 
 std::string TSpecifiedData::Key() const {
     return fmt::format("{0:02}-{1:02}-{2}", FMonth, FDay, FID);
@@ -151,10 +152,12 @@ void TSpecifiedDataList::DeleteData(int AIndex) {
     FList.erase(FList.begin() + AIndex);
 }
 
-const TSpecifiedDatas& TSpecifiedDataList::GetDatas(std::uint16_t AMonth, std::uint16_t ADay) {
+const TSpecifiedDatas& TSpecifiedDataList::GetDatas(std::uint16_t AMonth, std::uint16_t ADay,
+                                                    bool AIsLeapMonth) {
     FDatas.Clear();
     for (const TEntry& entry : FList)
-        if (entry.Data->Month() == AMonth && entry.Data->Day() == ADay)
+        if (entry.Data->Month() == AMonth && entry.Data->Day() == ADay &&
+            entry.Data->IsLeapMonth() == AIsLeapMonth)
             FDatas.Add(entry.Data.get());
     return FDatas;
 }

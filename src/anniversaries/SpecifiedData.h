@@ -17,12 +17,14 @@ public:
 };
 
 // One lunar anniversary: a month and a day with the user's text. A day of 99 stands for the
-// last day of the month, whether that month has 29 or 30 days.
+// last day of the month, whether that month has 29 or 30 days. A leap-month anniversary falls
+// in the leap month of its number in the years that have one, in the ordinary month otherwise.
 class TSpecifiedData {
 public:
     // An empty record (month 0, day 0); the file loader fills it.
     TSpecifiedData() = default;
-    TSpecifiedData(std::string AID, std::uint16_t AMonth, std::uint16_t ADay, std::string ASummary);
+    TSpecifiedData(std::string AID, std::uint16_t AMonth, std::uint16_t ADay, std::string ASummary,
+                   bool AIsLeapMonth = false);
 
     const std::string& ID() const { return FID; }
     void SetID(std::string AID) { FID = std::move(AID); }
@@ -32,6 +34,8 @@ public:
     void SetDay(std::uint16_t ADay) { FDay = ADay; }
     const std::string& Summary() const { return FSummary; }
     void SetSummary(std::string ASummary) { FSummary = std::move(ASummary); }
+    bool IsLeapMonth() const { return FIsLeapMonth; }
+    void SetLeapMonth(bool AIsLeapMonth) { FIsLeapMonth = AIsLeapMonth; }
 
     // "MM-DD-ID": sorts by month, then day (99 after every real day), then identifier.
     std::string Key() const;
@@ -46,6 +50,7 @@ private:
     std::uint16_t FMonth = 0;
     std::uint16_t FDay = 0;
     std::string FSummary;
+    bool FIsLeapMonth = false;
 };
 
 // The word the user types for the last day of a month (LastDayOfMonth).
@@ -106,9 +111,10 @@ public:
     // Frees the record at AIndex; a negative index does nothing, one from Count on raises
     // EListError.
     void DeleteData(int AIndex);
-    // The records of exactly this month and day, in list order. The same result object every
-    // time: valid until the next call.
-    const TSpecifiedDatas& GetDatas(std::uint16_t AMonth, std::uint16_t ADay);
+    // The records of exactly this month, day and month kind (leap or ordinary), in list order.
+    // The same result object every time: valid until the next call.
+    const TSpecifiedDatas& GetDatas(std::uint16_t AMonth, std::uint16_t ADay,
+                                    bool AIsLeapMonth = false);
     // The record at AIndex in list order, nullptr outside 0 to Count - 1.
     TSpecifiedData* Get(int AIndex) const;
     TSpecifiedData* Items(int AIndex) const { return Get(AIndex); }

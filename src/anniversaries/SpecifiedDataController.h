@@ -72,8 +72,9 @@ public:
     // cannot be read.
     bool Reload();
 
-    const TSpecifiedDatas& GetDatas(std::uint16_t AMonth, std::uint16_t ADay) {
-        return FDataList->GetDatas(AMonth, ADay);
+    const TSpecifiedDatas& GetDatas(std::uint16_t AMonth, std::uint16_t ADay,
+                                    bool AIsLeapMonth = false) {
+        return FDataList->GetDatas(AMonth, ADay, AIsLeapMonth);
     }
     TSpecifiedData* Get(int AIndex) const { return FDataList->Get(AIndex); }
     TSpecifiedData* Items(int AIndex) const { return Get(AIndex); }

@@ -21,8 +21,8 @@ public:
     virtual bool Delete(const TSpecifiedData& AData) = 0;
     // Appends every stored anniversary to the list.
     virtual void Load(TSpecifiedDataList& ADataList) = 0;
-    // Puts back into AData the month, day and summary that the store holds under its ID, so
-    // that a record whose change could not be stored agrees with the store again.
+    // Puts back into AData the month, day, month kind and summary that the store holds under its
+    // ID, so that a record whose change could not be stored agrees with the store again.
     virtual void Restore(TSpecifiedData& AData) = 0;
 
     const std::string& FilePath() const { return FFilePath; }

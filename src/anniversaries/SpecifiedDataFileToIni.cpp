@@ -27,6 +27,9 @@ namespace {
 
 constexpr const char* MonthKey = "Month";
 constexpr const char* DayKey = "Day";
+// Only a leap-month anniversary carries it, as 1: a file without leap-month anniversaries is
+// the same as before there were any.
+constexpr const char* LeapKey = "Leap";
 constexpr const char* SummaryKey = "Summary";
 constexpr std::uint16_t DefaultValue = 1;
 
@@ -55,6 +58,12 @@ std::uint16_t ReadWord(const TIni& AIni, const char* ASection, const char* AKey)
     if (text == nullptr)
         return DefaultValue;
     return static_cast<std::uint16_t>(ParseDecimal(text).value_or(DefaultValue));
+}
+
+// A leap month only for exactly 1; a missing key, 0 and anything else are an ordinary month.
+bool ReadLeap(const TIni& AIni, const char* ASection) {
+    const char* text = AIni.GetValue(ASection, LeapKey, nullptr);
+    return text != nullptr && std::string_view(text) == "1";
 }
 
 bool IsBlank(char AChar) {
@@ -264,11 +273,13 @@ bool TSpecifiedDataFileToIni::WriteData(const TSpecifiedData& AData, bool AStore
         // that another program removed meanwhile.
         if (ini->SectionExists(section) != AStored)
             return false;
-        // Removed first and added again, so that the three keys stand in this order.
-        for (const char* key : {MonthKey, DayKey, SummaryKey})
+        // Removed first and added again, so that the keys stand in this order.
+        for (const char* key : {MonthKey, DayKey, LeapKey, SummaryKey})
             ini->Delete(section, key, /*a_bRemoveEmpty=*/false);
         ini->SetValue(section, MonthKey, std::to_string(AData.Month()).c_str());
         ini->SetValue(section, DayKey, std::to_string(AData.Day()).c_str());
+        if (AData.IsLeapMonth())
+            ini->SetValue(section, LeapKey, "1");
         ini->SetValue(section, SummaryKey, QuoteValue(AData.Summary()).c_str());
         return true;
     });
@@ -293,6 +304,7 @@ void TSpecifiedDataFileToIni::Load(TSpecifiedDataList& ADataList) {
         data->SetID(section);
         data->SetMonth(ReadWord(*ini, section, MonthKey));
         data->SetDay(ReadWord(*ini, section, DayKey));
+        data->SetLeapMonth(ReadLeap(*ini, section));
         data->SetSummary(UnquoteValue(ini->GetValue(section, SummaryKey, "")));
         // A record the list does not take (its key is already there) is freed here.
         ADataList.AppendData(std::move(data));
@@ -306,5 +318,6 @@ void TSpecifiedDataFileToIni::Restore(TSpecifiedData& AData) {
         return;
     AData.SetMonth(ReadWord(*ini, section, MonthKey));
     AData.SetDay(ReadWord(*ini, section, DayKey));
+    AData.SetLeapMonth(ReadLeap(*ini, section));
     AData.SetSummary(UnquoteValue(ini->GetValue(section, SummaryKey, "")));
 }

@@ -29,7 +29,8 @@ public:
 };
 
 // The anniversaries as an INI file: one section per anniversary, named by its ID, with the
-// keys "Month", "Day" (99 for the last day of the month) and "Summary".
+// keys "Month", "Day" (99 for the last day of the month), "Leap" (1 for a leap-month
+// anniversary; absent otherwise) and "Summary".
 //
 // Every change is one whole step under the file's exclusive lock (flock), so that several
 // programs may change the file at once and none loses another's change: take the lock, read

@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <map>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -401,4 +402,46 @@ TEST(SpecifiedDataFile, DamagedLinesNeitherForgeNamesNorHideTheRest) {
     after[1].Day = 8;
     after[1].Summary = "z";
     EXPECT_EQ(LoadRecords(path), after);
+}
+
+TEST(SpecifiedDataFile, OnlyALeapMonthAnniversaryCarriesTheLeapKey) {
+    TTempFolder folder;
+    const std::string path = folder / "SpecifiedData.dat";
+    TSpecifiedDataFileToIni file(path);
+    const std::string ordinary = "[abc]\nMonth=4\nDay=1\nSummary=x\n";
+    const std::string leap = "[abc]\nMonth=4\nDay=1\nLeap=1\nSummary=x\n";
+    // Made leap, edited to ordinary (byte for byte as a file that never had the key) and back.
+    const std::pair<bool, const std::string*> steps[] = {
+        {true, &leap}, {false, &ordinary}, {true, &leap}};
+    for (const auto& [isLeap, expected] : steps) {
+        file.Update(TSpecifiedData("abc", 4, 1, "x", isLeap));
+        EXPECT_EQ(ReadBytes(path), *expected);
+        TSpecifiedDataList list;
+        file.Load(list);
+        ASSERT_EQ(list.Count(), 1);
+        EXPECT_EQ(list.Get(0)->IsLeapMonth(), isLeap);
+    }
+}
+
+TEST(SpecifiedDataFile, OnlyLeapEqualToOneReadsAsALeapMonth) {
+    TTempFolder folder;
+    const std::string path = folder / "SpecifiedData.dat";
+    WriteBytes(path, "[none]\nMonth=4\n[one]\nMonth=4\nLeap=1\n[zero]\nMonth=4\nLeap=0\n"
+                     "[two]\nMonth=4\nLeap=2\n[word]\nMonth=4\nLeap=yes\n[empty]\nMonth=4\nLeap=\n"
+                     "[spaced]\nMonth=4\nLeap = 1\n");
+    TSpecifiedDataList list;
+    TSpecifiedDataFileToIni(path).Load(list);
+    std::map<std::string, bool> leap;
+    for (int i = 0; i < list.Count(); ++i)
+        leap[list.Get(i)->ID()] = list.Get(i)->IsLeapMonth();
+    const std::map<std::string, bool> expected = {
+        {"none", false}, {"one", true},    {"zero", false},  {"two", false},
+        {"word", false}, {"empty", false}, {"spaced", true},
+    };
+    EXPECT_EQ(leap, expected);
+
+    // A change the file refuses gives the record back the file's month kind as well.
+    TSpecifiedData data("one", 4, 1, "x", false);
+    TSpecifiedDataFileToIni(path).Restore(data);
+    EXPECT_TRUE(data.IsLeapMonth());
 }

@@ -125,6 +125,13 @@ TEST(SpecifiedDataList, GetDatasReusesOneResultWithExactMonthAndDay) {
     ASSERT_EQ(last.Count(), 1);
     EXPECT_EQ(last.Get(0)->ID(), "d");
     EXPECT_EQ(list.GetDatas(3, 29).Count(), 0) << "99 matches only 99";
+    // A leap-month anniversary is another date than the ordinary one of its number.
+    auto leap = Record(3, 99, "f");
+    leap->SetLeapMonth(true);
+    list.AppendData(std::move(leap));
+    ASSERT_EQ(list.GetDatas(3, 99, true).Count(), 1);
+    EXPECT_EQ(list.GetDatas(3, 99, true).Get(0)->ID(), "f");
+    EXPECT_EQ(list.GetDatas(3, 99).Count(), 1);
 
     const TSpecifiedDatas& again = list.GetDatas(3, 12);
     EXPECT_EQ(&again, &last);
