@@ -59,30 +59,34 @@ void TMakeCalendarController::CheckRange(std::uint16_t AStartOfRange,
 
 std::unique_ptr<TCalendarDataSaver>
 TMakeCalendarController::MakeSaver(const std::string& APath, TCalendarFileForm AForm,
-                                   std::string ACalendarName) const {
+                                   std::string ACalendarName,
+                                   const TReminderDays& AReminders) const {
     if (AForm == cffStandard)
-        return std::make_unique<TCalendarSaverToStandardICS>(APath, std::move(ACalendarName));
+        return std::make_unique<TCalendarSaverToStandardICS>(APath, std::move(ACalendarName),
+                                                             AReminders);
     return std::make_unique<TCalendarSaverToICS>(APath);
 }
 
 bool TMakeCalendarController::MakeLunarCalendar(std::uint16_t AStartOfRange,
                                                 std::uint16_t AEndOfRange,
                                                 TLunarDaysDisplayType ADisplayType,
-                                                const std::string& APath, TCalendarFileForm AForm) {
+                                                const std::string& APath, TCalendarFileForm AForm,
+                                                const TReminderDays& AReminders) {
     CheckRange(AStartOfRange, AEndOfRange);
     const auto saver = MakeSaver(
-        APath, AForm, fmt::format(fmt::runtime(LunarCalendarName), AStartOfRange, AEndOfRange));
+        APath, AForm, fmt::format(fmt::runtime(LunarCalendarName), AStartOfRange, AEndOfRange),
+        AReminders);
     return MakeLunarCalendar(AStartOfRange, AEndOfRange, ADisplayType, *saver);
 }
 
-bool TMakeCalendarController::MakeSpecifiedCalendar(std::uint16_t AStartOfRange,
-                                                    std::uint16_t AEndOfRange, bool ADispDate,
-                                                    const TSpecifiedDataList& ADataList,
-                                                    const std::string& APath,
-                                                    TCalendarFileForm AForm) {
+TMakeCalendarResult TMakeCalendarController::MakeSpecifiedCalendar(
+    std::uint16_t AStartOfRange, std::uint16_t AEndOfRange, bool ADispDate,
+    const TSpecifiedDataList& ADataList, const std::string& APath, TCalendarFileForm AForm,
+    const TReminderDays& AReminders) {
     CheckRange(AStartOfRange, AEndOfRange);
     const auto saver = MakeSaver(
-        APath, AForm, fmt::format(fmt::runtime(SpecifiedCalendarName), AStartOfRange, AEndOfRange));
+        APath, AForm, fmt::format(fmt::runtime(SpecifiedCalendarName), AStartOfRange, AEndOfRange),
+        AReminders);
     return MakeSpecifiedCalendar(AStartOfRange, AEndOfRange, ADispDate, ADataList, *saver);
 }
 
@@ -96,15 +100,15 @@ bool TMakeCalendarController::MakeLunarCalendar(std::uint16_t AStartOfRange,
     return SaveCalendar(generator, ASaver);
 }
 
-bool TMakeCalendarController::MakeSpecifiedCalendar(std::uint16_t AStartOfRange,
-                                                    std::uint16_t AEndOfRange, bool ADispDate,
-                                                    const TSpecifiedDataList& ADataList,
-                                                    TCalendarDataSaver& ASaver) {
+TMakeCalendarResult TMakeCalendarController::MakeSpecifiedCalendar(
+    std::uint16_t AStartOfRange, std::uint16_t AEndOfRange, bool ADispDate,
+    const TSpecifiedDataList& ADataList, TCalendarDataSaver& ASaver) {
     CheckRange(AStartOfRange, AEndOfRange);
     TSpecifiedCalendarSource source(ADispDate, ADataList);
     TSpecifiedCalendarDataGenerator generator(source, AStartOfRange, AEndOfRange, FLunDataConv,
                                               FClock);
-    return SaveCalendar(generator, ASaver);
+    SaveCalendar(generator, ASaver);
+    return TMakeCalendarResult{generator.LeftOut()};
 }
 
 bool TMakeCalendarController::SaveCalendar(TCalendarDataGenerator& AGenerator,

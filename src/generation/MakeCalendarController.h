@@ -1,7 +1,10 @@
 #pragma once
 
 #include "conversion/qzLunarDateConverter.h"
+#include "generation/AnniversaryOccurrences.h"
 #include "generation/CalendarData.h"
+#include "generation/SpecifiedCalendarDataGenerator.h"
+#include "output/CalendarReminders.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +18,12 @@ enum TCalendarFileForm : std::uint8_t { cffPhone, cffStandard };
 class TCalendarDataGenerator;
 class TCalendarDataSaver;
 class TSpecifiedDataList;
+
+// What a making call has to tell besides the file it wrote.
+struct TMakeCalendarResult {
+    // The anniversaries on day 30 that got no event in the years whose month has 29 days.
+    TLeftOutAnniversaries LeftOut;
+};
 
 // The one object through which the window converts dates and makes calendar files. A making
 // call builds its source, generator and writer, drains the generator into the writer, and puts
@@ -42,28 +51,47 @@ public:
     static std::string FileExistsMessage(std::string_view APath);
     static constexpr std::string_view DoneMessage = "달력파일 생성을 완료하였습니다.";
 
-    // Both return true or raise: the no-data message when the range yields nothing, the range
+    // Both succeed or raise: the no-data message when the range yields nothing, the range
     // message for a year outside the table, the converter's and the file's errors. The form
     // changes only the file's bytes: the events, their order and every failure are the same.
+    // Reminders belong to the standard form; the phone form has none whatever is asked.
     bool MakeLunarCalendar(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
                            TLunarDaysDisplayType ADisplayType, const std::string& APath,
-                           TCalendarFileForm AForm = cffPhone);
-    bool MakeSpecifiedCalendar(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
-                               bool ADispDate, const TSpecifiedDataList& ADataList,
-                               const std::string& APath, TCalendarFileForm AForm = cffPhone);
+                           TCalendarFileForm AForm = cffPhone,
+                           const TReminderDays& AReminders = {});
+    // An anniversary on day 30 has no event in a year whose month has 29 days; the file holds
+    // every other event and the result names what was left out.
+    TMakeCalendarResult
+    MakeSpecifiedCalendar(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange, bool ADispDate,
+                          const TSpecifiedDataList& ADataList, const std::string& APath,
+                          TCalendarFileForm AForm = cffPhone, const TReminderDays& AReminders = {});
+
+    // The days from AFrom through ATo on which the anniversaries fall, and the next day of one
+    // anniversary from AFrom on: where the anniversary calendar puts them.
+    std::vector<TAnniversaryOccurrence> Occurrences(const TSpecifiedDataList& ADataList,
+                                                    const TSolarDateRec& AFrom,
+                                                    const TSolarDateRec& ATo) const {
+        return AnniversaryOccurrences(ADataList, AFrom, ATo, FLunDataConv);
+    }
+    std::optional<TAnniversaryOccurrence> NextOccurrence(const TSpecifiedData& AData,
+                                                         const TSolarDateRec& AFrom) const {
+        return ::NextOccurrence(AData, AFrom, FLunDataConv);
+    }
 
     // The same two calendars into a writer that the caller made and keeps (one that keeps its
     // calendar in memory, say); the writer's Commit is called at the end.
     bool MakeLunarCalendar(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
                            TLunarDaysDisplayType ADisplayType, TCalendarDataSaver& ASaver);
-    bool MakeSpecifiedCalendar(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
-                               bool ADispDate, const TSpecifiedDataList& ADataList,
-                               TCalendarDataSaver& ASaver);
+    TMakeCalendarResult MakeSpecifiedCalendar(std::uint16_t AStartOfRange,
+                                              std::uint16_t AEndOfRange, bool ADispDate,
+                                              const TSpecifiedDataList& ADataList,
+                                              TCalendarDataSaver& ASaver);
 
 private:
     // ACalendarName names the calendar in the standard form; the phone form has no name.
     std::unique_ptr<TCalendarDataSaver> MakeSaver(const std::string& APath, TCalendarFileForm AForm,
-                                                  std::string ACalendarName) const;
+                                                  std::string ACalendarName,
+                                                  const TReminderDays& AReminders) const;
     bool SaveCalendar(TCalendarDataGenerator& AGenerator, TCalendarDataSaver& ASaver);
 
     TqzLunarDateConverter FLunDataConv;

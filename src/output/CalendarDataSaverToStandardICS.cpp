@@ -136,8 +136,10 @@ void AppendFoldedLine(std::string& AOut, std::string_view ALine) {
 }
 
 TCalendarSaverToStandardICS::TCalendarSaverToStandardICS(std::string APath,
-                                                         std::string ACalendarName)
-    : TCalendarDataSaver(std::move(APath)), FCalendarName(std::move(ACalendarName)) {}
+                                                         std::string ACalendarName,
+                                                         TReminderDays AReminders)
+    : TCalendarDataSaver(std::move(APath)), FCalendarName(std::move(ACalendarName)),
+      FReminders(std::move(AReminders)) {}
 
 TCalendarSaverToStandardICS::TCalendarSaverToStandardICS(std::string ACalendarName)
     : FCalendarName(std::move(ACalendarName)) {}
@@ -186,8 +188,17 @@ void TCalendarSaverToStandardICS::AddData(const TCalendarData& AData) {
     FValue.assign("SUMMARY:");
     AppendEscapedText(FValue, AData.Summary());
     AppendFoldedLine(FLine, FValue);
-    FLine.append("TRANSP:TRANSPARENT");
-    FLine.append("\r\nEND:VEVENT\r\n");
+    FLine.append("TRANSP:TRANSPARENT\r\n");
+    for (const std::uint16_t days : FReminders) {
+        FLine.append("BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:");
+        FLine.append(ReminderTrigger(days));
+        FLine.append("\r\n");
+        FValue.assign("DESCRIPTION:");
+        AppendEscapedText(FValue, AData.Summary());
+        AppendFoldedLine(FLine, FValue);
+        FLine.append("END:VALARM\r\n");
+    }
+    FLine.append("END:VEVENT\r\n");
     WriteBytes(FLine.data(), FLine.size());
 }
 

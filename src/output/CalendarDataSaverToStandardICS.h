@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/CalendarDataSaver.h"
+#include "output/CalendarReminders.h"
 
 #include <cstdint>
 #include <string>
@@ -11,10 +12,12 @@
 // escaped. The header names the calendar and holds no METHOD (publishing with one would need
 // an ORGANIZER) and no time zone (all-day dates refer to none). Every event carries a UID that
 // the same calendar made again repeats, so that importing it again updates the events instead
-// of adding them twice, and a DTSTAMP; creation times are written in UTC.
+// of adding them twice, and a DTSTAMP; creation times are written in UTC. Each event carries one
+// display alarm per reminder day, titled with the event's summary.
 class TCalendarSaverToStandardICS : public TCalendarDataSaver {
 public:
-    TCalendarSaverToStandardICS(std::string APath, std::string ACalendarName);
+    TCalendarSaverToStandardICS(std::string APath, std::string ACalendarName,
+                                TReminderDays AReminders = {});
 
     void BeginSave() override;
     void EndSave() override;
@@ -35,6 +38,7 @@ private:
     void AppendUID(const TCalendarData& AData);
 
     std::string FCalendarName;
+    TReminderDays FReminders;
     std::string FLine;  // the lines of one event, built before they are written together
     std::string FText;  // a text value once escaped
     std::string FValue; // an unfolded line

@@ -194,7 +194,7 @@ TCalendarFileForm TMainFormLogic::CalendarFileFormOf(const TSaveChoice& AChoice)
 
 void TMainFormLogic::MakeCalendarFile(
     std::string (*ADefaultFileName)(std::uint16_t, std::uint16_t),
-    const std::function<bool(std::uint16_t, std::uint16_t, const TSaveChoice&)>& AMake) {
+    const std::function<std::string(std::uint16_t, std::uint16_t, const TSaveChoice&)>& AMake) {
     std::uint16_t Start = 0, End = 0;
     if (!ReadYearRange(Start, End))
         return;
@@ -212,15 +212,16 @@ void TMainFormLogic::MakeCalendarFile(
         return;
 
     try {
-        if (AMake(Start, End, *Choice)) {
-            // Where the file went, and its folder one click away.
-            std::error_code Ignored;
-            const std::filesystem::path Written =
-                std::filesystem::absolute(std::filesystem::path(Choice->Path), Ignored);
-            if (FView.ShowNoticeOfferingFolder(
-                    std::string(TMakeCalendarController::DoneMessage) + "\r\n" + Written.string()))
-                FView.OpenFolder(Written.parent_path().string());
-        }
+        const std::string Report = AMake(Start, End, *Choice);
+        // Where the file went, and its folder one click away; then what was left out of it.
+        const std::filesystem::path Written =
+            std::filesystem::absolute(std::filesystem::path(Choice->Path), Ignored);
+        std::string Notice =
+            std::string(TMakeCalendarController::DoneMessage) + "\r\n" + Written.string();
+        if (!Report.empty())
+            Notice += "\r\n\r\n" + Report;
+        if (FView.ShowNoticeOfferingFolder(Notice))
+            FView.OpenFolder(Written.parent_path().string());
     } catch (const std::exception& E) {
         FView.ShowNotice(std::string("달력파일 생성 중 오류가 발생했습니다.\r\n") +
                          fmt::format("(오류내용: {0})", E.what()));
@@ -230,19 +231,23 @@ void TMainFormLogic::MakeCalendarFile(
 void TMainFormLogic::btnMakeLunarCalendarClick() {
     MakeCalendarFile(TMakeCalendarController::LunarCalendarFileName,
                      [this](std::uint16_t AStart, std::uint16_t AEnd, const TSaveChoice& AChoice) {
-                         return FMakeCalendarCtrl->MakeLunarCalendar(
-                             AStart, AEnd, SelectedDisplayType(), AChoice.Path,
-                             CalendarFileFormOf(AChoice));
+                         FMakeCalendarCtrl->MakeLunarCalendar(AStart, AEnd, SelectedDisplayType(),
+                                                              AChoice.Path,
+                                                              CalendarFileFormOf(AChoice));
+                         return std::string();
                      });
 }
 
 void TMainFormLogic::btnMakeSpecifiedCalendarClick() {
     MakeCalendarFile(TMakeCalendarController::SpecifiedCalendarFileName,
                      [this](std::uint16_t AStart, std::uint16_t AEnd, const TSaveChoice& AChoice) {
-                         return FMakeCalendarCtrl->MakeSpecifiedCalendar(
-                             AStart, AEnd, FView.SpecifiedDispDate(),
-                             FSpecifiedDataCtrl->DataList(), AChoice.Path,
-                             CalendarFileFormOf(AChoice));
+                         // Days 30 that the months lacked are told after the notice.
+                         return LeftOutNotice(
+                             FMakeCalendarCtrl
+                                 ->MakeSpecifiedCalendar(AStart, AEnd, FView.SpecifiedDispDate(),
+                                                         FSpecifiedDataCtrl->DataList(),
+                                                         AChoice.Path, CalendarFileFormOf(AChoice))
+                                 .LeftOut);
                      });
 }
 

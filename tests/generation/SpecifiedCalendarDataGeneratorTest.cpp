@@ -3,6 +3,7 @@
 #include "conversion/qzLunarDateConverter.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,11 +95,11 @@ TEST_F(SpecifiedCalendarDataGeneratorTest, StoredValuesTheConverterRefusesEndThe
         TLunarDateRec Refused; // the date whose conversion gives the expected message
         int EntriesBefore;
     };
-    // Month 12 has 30 days in 2020 and 29 in 2021.
+    // Month 3 has 30 days in 2020, month 13 none.
     const TCase cases[] = {
-        {12, 30, {2021, 12, 30, false}, 1}, {13, 99, {2020, 13, 99, false}, 0},
-        {0, 5, {2020, 0, 5, false}, 0},     {3, 0, {2020, 3, 0, false}, 0},
-        {3, 31, {2020, 3, 31, false}, 0},
+        {13, 99, {2020, 13, 99, false}, 0}, {0, 5, {2020, 0, 5, false}, 0},
+        {3, 0, {2020, 3, 0, false}, 0},     {3, 31, {2020, 3, 31, false}, 0},
+        {13, 30, {2020, 13, 30, false}, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Month << "/" << c.Day);
@@ -124,6 +125,84 @@ TEST_F(SpecifiedCalendarDataGeneratorTest, StoredValuesTheConverterRefusesEndThe
         }
         EXPECT_EQ(generator.Data().Lunar(), last); // the entry keeps the previous content
     }
+}
+
+TEST_F(SpecifiedCalendarDataGeneratorTest, LeapMonthAnniversaryTakesTheLeapMonthWhereTheYearHasIt) {
+    // 2020 has a leap 4th month, 2023 a leap 2nd, 2025 a leap 6th (of 29 days, while its
+    // ordinary 6th has 30).
+    struct TCase {
+        std::uint16_t Month, Day, Year;
+        TLunarDateRec Lunar;
+        TSolarDateRec Solar;
+        const char* Summary;
+    };
+    const TCase cases[] = {
+        {4, 1, 2020, {2020, 4, 1, true}, {2020, 5, 23}, "(윤4/1)A"},
+        {4, 1, 2021, {2021, 4, 1, false}, {2021, 5, 12}, "(4/1)A"},
+        {2, 1, 2023, {2023, 2, 1, true}, {2023, 3, 22}, "(윤2/1)A"},
+        {2, 1, 2020, {2020, 2, 1, false}, {2020, 2, 24}, "(2/1)A"},
+        {6, 99, 2025, {2025, 6, 29, true}, {2025, 8, 22}, "(윤6/29)A"},
+        {6, 99, 2024, {2024, 6, 29, false}, {2024, 8, 3}, "(6/29)A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Month << "/" << c.Day << " in " << c.Year);
+        TSpecifiedDataList list;
+        list.AppendData(std::make_unique<TSpecifiedData>("", c.Month, c.Day, "A", true));
+        TSpecifiedCalendarSource source(true, list);
+        TSpecifiedCalendarDataGenerator generator(source, c.Year, c.Year, FConverter);
+        const TCalendarData* data = generator.NextData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->Lunar(), c.Lunar);
+        EXPECT_EQ(data->Solar(), c.Solar);
+        EXPECT_EQ(data->Summary(), c.Summary);
+        EXPECT_EQ(data->AnniversaryID(), list.Get(0)->ID()); // one UID per year, leap or not
+        EXPECT_EQ(generator.NextData(), nullptr);
+    }
+}
+
+TEST_F(SpecifiedCalendarDataGeneratorTest, Day30IsLeftOutWhereTheMonthHas29Days) {
+    // Month 12 has 30 days in 2026, 2027 and 2029 of 2025 to 2030; the leap 6th month of 2025
+    // has 29, the ordinary 6th of the other years 30 or 29.
+    FList.AppendData(1, 1, "first");
+    FList.AppendData(12, 30, "B");
+    FList.AppendData(12, 99, "C");
+    TSpecifiedCalendarSource source(false, FList);
+    TSpecifiedCalendarDataGenerator generator(source, 2025, 2030, FConverter);
+    std::vector<TSolarDateRec> daysOfB;
+    int events = 0;
+    while (const TCalendarData* data = generator.NextData()) {
+        ++events;
+        if (data->Summary() == "B")
+            daysOfB.push_back(data->Solar());
+    }
+    EXPECT_EQ(events, 6 + 3 + 6);
+    EXPECT_EQ(daysOfB, (std::vector<TSolarDateRec>{{2027, 2, 6}, {2028, 1, 26}, {2030, 2, 2}}));
+    const TLeftOutAnniversaries expected = {
+        {FList.Get(1)->ID(), "B", 12, false, {2025, 2028, 2030}}};
+    EXPECT_EQ(generator.LeftOut(), expected);
+    EXPECT_EQ(LeftOutDayCount(generator.LeftOut()), 3u);
+
+    // A leap-month day 30 in a leap month of 29 days is left out too, though the ordinary month
+    // of that number has a 30th.
+    TSpecifiedDataList leap;
+    leap.AppendData(std::make_unique<TSpecifiedData>("", 6, 30, "L", true));
+    TSpecifiedCalendarSource leapSource(true, leap);
+    TSpecifiedCalendarDataGenerator leapGenerator(leapSource, 2025, 2025, FConverter);
+    EXPECT_EQ(leapGenerator.NextData(), nullptr);
+    EXPECT_EQ(LeftOutDayCount(leapGenerator.LeftOut()), 1u);
+    EXPECT_TRUE(leapGenerator.LeftOut()[0].IsLeapMonth);
+}
+
+TEST(LeftOutNotice, NamesTheCountAndEachAnniversaryWithItsYears) {
+    EXPECT_EQ(LeftOutNotice({}), "");
+    const TLeftOutAnniversaries leftOut = {
+        {"a", "할아버지 제사", 12, false, {2025, 2028, 2030}},
+        {"b", "B", 4, true, {2021, 2022, 2023, 2024, 2025, 2026}},
+    };
+    EXPECT_EQ(LeftOutNotice(leftOut, "\n"),
+              "30일이 없는 달이라 달력에 넣지 않은 기념일이 9일 있습니다.\n"
+              " - 할아버지 제사(12월 30일): 3일 (2025, 2028, 2030년)\n"
+              " - B(윤4월 30일): 6일 (2021, 2022, 2023, 2024, 2025년 등)");
 }
 
 } // namespace

@@ -55,7 +55,7 @@ protected:
         list.AppendData(12, 99, ASecond);
         TMakeCalendarController controller([] { return FixedTime; });
         const std::string path = FFolder / "anniversaries.ics";
-        EXPECT_TRUE(controller.MakeSpecifiedCalendar(2020, 2021, true, list, path));
+        controller.MakeSpecifiedCalendar(2020, 2021, true, list, path);
         return path;
     }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
@@ -134,7 +135,7 @@ TEST_F(CalendarSaverToStandardICSTest, SmallCalendarIsByteForByteTheExpectedFile
     list->AppendData(12, 99, "line\r\nbreak");
     TMakeCalendarController controller([] { return FixedTime; });
     const std::string path = FFolder / "anniversaries.ics";
-    ASSERT_TRUE(controller.MakeSpecifiedCalendar(2020, 2020, true, *list, path, cffStandard));
+    controller.MakeSpecifiedCalendar(2020, 2020, true, *list, path, cffStandard);
     // UTF-8 without a byte-order mark, no METHOD and no time zone; times in UTC.
     const std::string expected = "BEGIN:VCALENDAR\r\n"
                                  "PRODID:-//Tolvane//qzRoruvIradadodUzidudiro 1.0//KO\r\n"
@@ -175,7 +176,7 @@ TEST_F(CalendarSaverToStandardICSTest, LibicalReadsEveryEventFromTheRawBytesAndF
     list->AppendData(12, 99, "line\r\nbreak");
     TMakeCalendarController controller([] { return FixedTime; });
     const std::string path = FFolder / "anniversaries.ics";
-    ASSERT_TRUE(controller.MakeSpecifiedCalendar(2020, 2021, true, *list, path, cffStandard));
+    controller.MakeSpecifiedCalendar(2020, 2021, true, *list, path, cffStandard);
 
     TParsedCalendar parsed(path);
     ASSERT_NE(parsed.Calendar(), nullptr);
@@ -294,6 +295,90 @@ TEST_F(CalendarSaverToStandardICSTest, UIDsAreUniqueInAFileAndTheSameWhenMadeAga
                             "anniversary-a%2520b-2020@roruv.tolvane",
                             "anniversary-x%2Cy%3Bz%5C-2020@roruv.tolvane",
                             "anniversary-%EB%B3%B4%EB%A6%84-2020@roruv.tolvane"));
+}
+
+TEST_F(CalendarSaverToStandardICSTest, RemindersComeAtNineInTheMorningTheDaysBefore) {
+    auto list = ListWithIDs({"k", "l"});
+    list->AppendData(8, 15, Anniversary);
+    list->AppendData(12, 99, "B");
+    TMakeCalendarController controller([] { return FixedTime; });
+    const std::string path = FFolder / "reminders.ics";
+    controller.MakeSpecifiedCalendar(2020, 2021, true, *list, path, cffStandard, {0, 1, 7});
+
+    const auto lines = SplitLines(ReadBytes(path));
+    EXPECT_THAT(std::set<std::string>(lines.begin(), lines.end()),
+                testing::IsSupersetOf({"TRIGGER:PT9H", "TRIGGER:-P0DT15H", "TRIGGER:-P6DT15H"}));
+    TParsedCalendar parsed(path);
+    ASSERT_NE(parsed.Calendar(), nullptr);
+    const auto events = parsed.Events();
+    ASSERT_EQ(events.size(), 4u);
+    for (icalcomponent* event : events) {
+        const std::string summary = icalcomponent_get_summary(event);
+        SCOPED_TRACE(summary);
+        const icaltimetype start = icalcomponent_get_dtstart(event);
+        // The trigger's offset from the start of the all-day event, in seconds, and the day and
+        // hour it comes at: 09:00 on the day itself, one day before and seven days before.
+        struct TAlarm {
+            int Offset;
+            std::vector<int> Day;
+            int Hour;
+            bool operator==(const TAlarm&) const = default;
+        };
+        std::vector<TAlarm> alarms, expected;
+        for (const int days : {0, 1, 7}) {
+            icaltimetype day = start;
+            icaltime_adjust(&day, -days, 0, 0, 0);
+            expected.push_back(
+                {days == 0 ? 9 * 3600 : -((days - 1) * 86400 + 15 * 3600), DateOf(day), 9});
+        }
+        for (icalcomponent* alarm = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT);
+             alarm != nullptr;
+             alarm = icalcomponent_get_next_component(event, ICAL_VALARM_COMPONENT)) {
+            const icalproperty* action =
+                icalcomponent_get_first_property(alarm, ICAL_ACTION_PROPERTY);
+            ASSERT_NE(action, nullptr);
+            EXPECT_EQ(icalproperty_get_action(action), ICAL_ACTION_DISPLAY);
+            EXPECT_EQ(std::string(icalcomponent_get_description(alarm)), summary);
+            const icalproperty* trigger =
+                icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+            ASSERT_NE(trigger, nullptr);
+            const icaldurationtype offset = icalproperty_get_trigger(trigger).duration;
+            icaltimetype at = start;
+            at.is_date = 0;
+            at = icaltime_add(at, offset);
+            alarms.push_back({icaldurationtype_as_int(offset), DateOf(at), at.hour});
+        }
+        EXPECT_EQ(alarms, expected);
+    }
+    EXPECT_EQ(icalrestriction_check(parsed.Calendar()), 1);
+    EXPECT_THAT(parsed.Errors(), testing::IsEmpty());
+
+    // The phone form has no reminders: its bytes are those of a file made without them.
+    const std::string phone = FFolder / "phone.ics";
+    const std::string plain = FFolder / "plain.ics";
+    controller.MakeSpecifiedCalendar(2020, 2021, true, *list, phone, cffPhone, {0, 1, 7});
+    controller.MakeLunarCalendar(2020, 2020, lddt10, plain, cffPhone, {3});
+    EXPECT_EQ(ReadBytes(phone).find("VALARM"), std::string::npos);
+    EXPECT_EQ(ReadBytes(plain).find("VALARM"), std::string::npos);
+}
+
+TEST(ReminderDays, ReadsACommaListOfWholeDaysUpTo30) {
+    const std::pair<const char*, TReminderDays> good[] = {
+        {"0,1,7", {0, 1, 7}}, {"7,1,1", {1, 7}}, {" 3 , 0", {0, 3}}, {"30", {30}}};
+    for (const auto& [text, days] : good)
+        EXPECT_EQ(ParseReminderDays(text), days) << text;
+    for (const char* bad : {"", "-1", "31", "abc", "1,,2", "1.5", "+1", "1,", "１", "4294967297"}) {
+        try {
+            ParseReminderDays(bad);
+            ADD_FAILURE() << "no error for " << bad;
+        } catch (const EReminderDaysError& e) {
+            EXPECT_EQ(e.Message(), fmt::format("알림은 0에서 30 사이의 일수를 쉼표로 나눠 적어야 "
+                                               "합니다: '{0}'",
+                                               bad));
+        }
+    }
+    EXPECT_EQ(ReminderTrigger(0), "PT9H");
+    EXPECT_EQ(ReminderTrigger(30), "-P29DT15H");
 }
 
 TEST(StandardICSText, EscapesAndReplacesWhatATextValueCannotHold) {

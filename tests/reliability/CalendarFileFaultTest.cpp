@@ -60,8 +60,8 @@ protected:
     bool Make(TKind AKind, std::uint16_t AFrom, std::uint16_t ATo, const std::string& APath) {
         if (IsLunar(AKind))
             return FController.MakeLunarCalendar(AFrom, ATo, lddtKor, APath, FormOf(AKind));
-        return FController.MakeSpecifiedCalendar(AFrom, ATo, true, FAnniversaries, APath,
-                                                 FormOf(AKind));
+        FController.MakeSpecifiedCalendar(AFrom, ATo, true, FAnniversaries, APath, FormOf(AKind));
+        return true;
     }
 
     // The message of the failure of making a calendar at APath; empty when nothing failed.

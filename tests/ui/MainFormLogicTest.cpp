@@ -354,6 +354,19 @@ TEST_F(MainFormLogicTest, TheCompletionNoticeOffersTheFolderOfTheFile) {
     EXPECT_EQ(View.OpenedFolders, std::vector<std::string>{Temp.Path().string()});
 }
 
+TEST_F(MainFormLogicTest, CompletionNoticeTellsTheDays30ThatWereLeftOut) {
+    StoreAnniversaries({{"", 3, 12, "어머니 생신"}, {"", 12, 30, "할아버지 제사"}});
+    Start();
+    SetRange("2025", "2030");
+    View.SaveChoice = TSaveChoice{Temp.File("specified.ics"), 0};
+    Logic->btnMakeSpecifiedCalendarClick();
+    EXPECT_EQ(View.Notices, std::vector<std::string>{
+                                Done(Temp.File("specified.ics")) + "\r\n\r\n" +
+                                "30일이 없는 달이라 달력에 넣지 않은 기념일이 3일 있습니다.\r\n"
+                                " - 할아버지 제사(12월 30일): 3일 (2025, 2028, 2030년)"});
+    EXPECT_GT(std::filesystem::file_size(Temp.File("specified.ics")), 0u);
+}
+
 TEST_F(MainFormLogicTest, AddingOnADateWithAnniversariesAsksFirst) {
     StoreAnniversaries({{"", 3, 12, "어머니 생신"}, {"", 3, 12, "할머니 제사"}, {"", 1, 1, "설"}});
     Start();
