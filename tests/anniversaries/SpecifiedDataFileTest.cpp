@@ -414,7 +414,11 @@ TEST(SpecifiedDataFile, OnlyALeapMonthAnniversaryCarriesTheLeapKey) {
     const std::pair<bool, const std::string*> steps[] = {
         {true, &leap}, {false, &ordinary}, {true, &leap}};
     for (const auto& [isLeap, expected] : steps) {
-        file.Update(TSpecifiedData("abc", 4, 1, "x", isLeap));
+        const TSpecifiedData data("abc", 4, 1, "x", isLeap);
+        if (ReadBytes(path).empty())
+            ASSERT_TRUE(file.Append(data));
+        else
+            ASSERT_TRUE(file.Update(data));
         EXPECT_EQ(ReadBytes(path), *expected);
         TSpecifiedDataList list;
         file.Load(list);
