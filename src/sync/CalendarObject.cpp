@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -53,6 +54,55 @@ std::string Normalised(const std::string& ALine, std::string& AName) {
     return line;
 }
 
+// A duration value ("-P0DT15H", "-PT15H", "P1W") as a signed number of seconds, the one form
+// that every way of writing the same span shares; nullopt for anything else.
+std::optional<long long> DurationSeconds(std::string_view AValue) {
+    bool negative = false;
+    if (!AValue.empty() && (AValue.front() == '+' || AValue.front() == '-')) {
+        negative = AValue.front() == '-';
+        AValue.remove_prefix(1);
+    }
+    if (AValue.size() < 3 || AValue.front() != 'P')
+        return std::nullopt;
+    AValue.remove_prefix(1);
+    long long seconds = 0;
+    bool inTime = false;
+    bool any = false;
+    while (!AValue.empty()) {
+        if (AValue.front() == 'T') {
+            if (inTime)
+                return std::nullopt;
+            inTime = true;
+            AValue.remove_prefix(1);
+            continue;
+        }
+        std::size_t digits = 0;
+        long long number = 0;
+        while (digits < AValue.size() && digits < 9 && AValue[digits] >= '0' && AValue[digits] <= '9')
+            number = number * 10 + (AValue[digits++] - '0');
+        if (digits == 0 || digits == AValue.size())
+            return std::nullopt;
+        const char unit = AValue[digits];
+        if (!inTime && unit == 'W')
+            seconds += number * 7 * 86400;
+        else if (!inTime && unit == 'D')
+            seconds += number * 86400;
+        else if (inTime && unit == 'H')
+            seconds += number * 3600;
+        else if (inTime && unit == 'M')
+            seconds += number * 60;
+        else if (inTime && unit == 'S')
+            seconds += number;
+        else
+            return std::nullopt;
+        any = true;
+        AValue.remove_prefix(digits + 1);
+    }
+    if (!any)
+        return std::nullopt;
+    return negative ? -seconds : seconds;
+}
+
 // Every property line prefixed by the place of its component ("VCALENDAR#0/VEVENT#0|..."),
 // without the time stamps that each writing renews, sorted.
 std::vector<std::string> Properties(std::string_view AText) {
@@ -82,6 +132,14 @@ std::vector<std::string> Properties(std::string_view AText) {
         }
         if (name == "DTSTAMP" || name == "CREATED" || name == "LAST-MODIFIED")
             continue;
+        // A server may write a span in another way ("-P0DT15H" back as "-PT15H").
+        if (name == "TRIGGER" || name == "DURATION")
+            if (const auto seconds = DurationSeconds(value)) {
+                properties.push_back((path.empty() ? "" : path.back()) + "|" +
+                                     line.substr(0, line.size() - value.size()) +
+                                     std::to_string(*seconds) + "s");
+                continue;
+            }
         properties.push_back((path.empty() ? "" : path.back()) + "|" + line);
     }
     std::sort(properties.begin(), properties.end());

@@ -274,6 +274,30 @@ TEST_F(CalendarSyncTest, RefusalsFailWithTheirCauseAndChangeNothing) {
     EXPECT_EQ(Stored(), before);
 }
 
+// A server may write an alarm's span in another form; the same span is the same alarm.
+TEST(CalendarObjectTest, AlarmSpansCompareByTheirLength) {
+    const auto alarm = [](const std::string& ATrigger) {
+        return "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:x\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
+               "TRIGGER" +
+               ATrigger + "\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    const struct {
+        const char* Ours;
+        const char* Theirs;
+        bool Same;
+    } cases[] = {
+        {":-P0DT15H", ":-PT15H", true},   {":-P6DT15H", ":-P6DT15H", true},
+        {":P7D", ":P1W", true},           {":PT9H", ":+PT9H", true},
+        {":PT9H", ":PT540M", true},       {":-PT15H", ":PT15H", false},
+        {":PT9H", ":PT10H", false},       {":-P1D", ":-P1DT0H1S", false},
+        {":PT9H", ";VALUE=DATE-TIME:20200101T090000Z", false},
+        {":P", ":PT0S", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SameCalendarObject(alarm(c.Ours), alarm(c.Theirs)), c.Same)
+            << c.Ours << " / " << c.Theirs;
+}
+
 TEST(CalDAVClientTest, AddressesThatAreNotHttpOrCarryALoginAreRefusedBeforeAnythingIsSent) {
     for (const char* url : {"ftp://127.0.0.1/cal/", "file:///etc/passwd", "127.0.0.1/cal",
                             "http://user:pw@127.0.0.1/cal/", "javascript:alert(1)"}) {
