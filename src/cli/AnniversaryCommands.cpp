@@ -2,13 +2,16 @@
 
 #include "anniversaries/SpecifiedDataController.h"
 #include "common/SpecifiedFilePlace.h"
+#include "generation/AnniversaryOccurrences.h"
+#include "generation/MakeCalendarController.h"
 
+#include <ctime>
 #include <fmt/format.h>
 #include <ostream>
 #include <string_view>
 
-// anniversary list | add | edit | delete: the anniversary file through the same controller
-// that the window uses.
+// anniversary list | add | edit | delete | path | upcoming: the anniversary file through the
+// same controllers that the window uses.
 
 namespace {
 
@@ -64,8 +67,9 @@ int RunAnniversaryList(TRoruvContext& AContext) {
     const auto controller = OpenAnniversaries(AContext);
     for (int i = 0; i < controller->Count(); ++i) {
         const TSpecifiedData& data = *controller->Get(i);
-        AContext.Out << fmt::format("{0}\t{1}\t{2}\t{3}\n", data.ID(), data.Month(), data.Day(),
-                                    data.Summary());
+        // The leap mark follows the lunar date, as everywhere roruv prints one.
+        AContext.Out << fmt::format("{0}\t{1}\t{2}{3}\t{4}\n", data.ID(), data.Month(), data.Day(),
+                                    data.IsLeapMonth() ? LeapMark : "", data.Summary());
     }
     return ExitOk;
 }
@@ -75,7 +79,8 @@ int RunAnniversaryAdd(TRoruvContext& AContext) {
     const std::uint16_t day = ParseDay(AContext.Args[1]);
     std::string summary = ParseSummary(AContext.Args[2]);
     const auto controller = OpenAnniversaries(AContext);
-    auto data = std::make_unique<TSpecifiedData>(std::string(), month, day, std::move(summary));
+    auto data = std::make_unique<TSpecifiedData>(std::string(), month, day, std::move(summary),
+                                                 AContext.Has("--leap"));
     const TSpecifiedData* stored = data.get();
     if (!controller->AppendData(std::move(data)))
         throw Exception("같은 날짜와 ID의 기념일이 이미 있어 추가하지 않았습니다.");
@@ -91,6 +96,8 @@ int RunAnniversaryEdit(TRoruvContext& AContext) {
     TSpecifiedData* data = FindByID(*controller, AContext.Args[0]);
     data->SetMonth(month);
     data->SetDay(day);
+    // An edit gives the whole date anew, as the dialog does: without --leap an ordinary month.
+    data->SetLeapMonth(AContext.Has("--leap"));
     data->SetSummary(std::move(summary));
     controller->UpdateData(data);
     return ExitOk;
@@ -105,5 +112,66 @@ int RunAnniversaryDelete(TRoruvContext& AContext) {
 int RunAnniversaryPath(TRoruvContext& AContext) {
     // The same choice the controller makes when it opens the file; nothing is made here.
     AContext.Out << SpecifiedFilePlace(AContext.DataFile).Path << "\n";
+    return ExitOk;
+}
+
+namespace {
+
+const char* const UpcomingDaysMessage = "--days는 1에서 {0} 사이의 일수여야 합니다: '{1}'";
+
+int ParseUpcomingDays(const std::optional<std::string>& AText) {
+    if (!AText)
+        return DefaultUpcomingDays;
+    const auto days = ParseWord(*AText);
+    if (!days || *days < 1 || *days > MaxUpcomingDays)
+        throw TUsageError(
+            fmt::format(fmt::runtime(UpcomingDaysMessage), MaxUpcomingDays, Shown(*AText)));
+    return *days;
+}
+
+TSolarDateRec Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return MakeSolarDate(static_cast<std::uint16_t>(local.tm_year + 1900),
+                         static_cast<std::uint16_t>(local.tm_mon + 1),
+                         static_cast<std::uint16_t>(local.tm_mday));
+}
+
+// --from: a solar date of the table's range; today when not given. A usage error otherwise,
+// with the converter's message for a date of the right shape that it refuses.
+TSolarDateRec ParseFrom(const std::optional<std::string>& AText,
+                        const TMakeCalendarController& AController) {
+    if (!AText)
+        return Today();
+    const auto date = ParseDate(*AText, false);
+    if (!date)
+        throw TUsageError(BadDateMessage(Shown(*AText)));
+    const TSolarDateRec from = MakeSolarDate(date->Year, date->Month, date->Day);
+    try {
+        AController.SolarToLunar(from);
+    } catch (const Exception& e) {
+        throw TUsageError(e.what());
+    }
+    return from;
+}
+
+} // namespace
+
+int RunAnniversaryUpcoming(TRoruvContext& AContext) {
+    const int days = ParseUpcomingDays(AContext.Value("--days"));
+    const TMakeCalendarController calendar;
+    const TSolarDateRec from = ParseFrom(AContext.Value("--from"), calendar);
+    const auto anniversaries = OpenAnniversaries(AContext);
+    std::string lines;
+    for (const TAnniversaryOccurrence& occurrence :
+         calendar.Occurrences(anniversaries->DataList(), from, AddDays(from, days))) {
+        fmt::format_to(std::back_inserter(lines), "{0:04}-{1:02}-{2:02}\t{3:02}-{4:02}{5}\t{6}\t{7}\n",
+                       occurrence.Solar.Year, occurrence.Solar.Month, occurrence.Solar.Day,
+                       occurrence.Lunar.Month, occurrence.Lunar.Day,
+                       occurrence.Lunar.IsLeapMonth ? LeapMark : "", occurrence.Data->ID(),
+                       occurrence.Data->Summary());
+    }
+    AContext.Out << lines;
     return ExitOk;
 }

@@ -20,6 +20,7 @@ struct TCalendarOptions {
     std::optional<std::string> Path;
     bool Force = false;
     TCalendarFileForm Form = cffPhone;
+    TReminderDays Reminders;
 };
 
 TCalendarOptions ReadOptions(const TRoruvContext& AContext) {
@@ -29,6 +30,7 @@ TCalendarOptions ReadOptions(const TRoruvContext& AContext) {
     options.Path = AContext.Value("-o");
     options.Force = AContext.Has("--force");
     options.Form = AContext.Has("--standard") ? cffStandard : cffPhone;
+    options.Reminders = ReminderOption(AContext, options.Form == cffStandard);
     return options;
 }
 
@@ -65,6 +67,19 @@ TLunarDaysDisplayType ParseMode(const std::string& AText) {
     throw TUsageError(fmt::format("--mode must be kor, 5, 10 or 15: '{0}'", AText));
 }
 
+TReminderDays ReminderOption(const TRoruvContext& AContext, bool AStandardForm) {
+    const auto text = AContext.Value("--remind");
+    if (!text)
+        return {};
+    if (!AStandardForm)
+        throw TUsageError("--remind needs --standard: the phone form carries no alarms");
+    try {
+        return ParseReminderDays(*text);
+    } catch (const EReminderDaysError& e) {
+        throw TUsageError(e.what());
+    }
+}
+
 int RunLunarIcs(TRoruvContext& AContext) {
     const TCalendarOptions options = ReadOptions(AContext);
     const TLunarDaysDisplayType displayType = ParseMode(AContext.Value("--mode").value_or("kor"));
@@ -73,7 +88,7 @@ int RunLunarIcs(TRoruvContext& AContext) {
     controller.CheckRange(options.StartOfRange, options.EndOfRange);
     const std::string path = TargetPath(options, TMakeCalendarController::LunarCalendarFileName);
     controller.MakeLunarCalendar(options.StartOfRange, options.EndOfRange, displayType, path,
-                                 options.Form);
+                                 options.Form, options.Reminders);
     AContext.Out << TMakeCalendarController::DoneMessage << "\n";
     return ExitOk;
 }
@@ -87,7 +102,7 @@ int RunAnniversaryIcs(TRoruvContext& AContext) {
         TargetPath(options, TMakeCalendarController::SpecifiedCalendarFileName);
     const TMakeCalendarResult result = controller.MakeSpecifiedCalendar(
         options.StartOfRange, options.EndOfRange, !AContext.Has("--no-date"),
-        anniversaries->DataList(), path, options.Form);
+        anniversaries->DataList(), path, options.Form, options.Reminders);
     AContext.Out << TMakeCalendarController::DoneMessage << "\n";
     // Days 30 that their months lack are no failure: the file is whole without them.
     if (!result.LeftOut.empty())

@@ -11,17 +11,6 @@
 
 // to-solar and to-lunar: one date from the command line, or one a line from standard input.
 
-namespace {
-
-const std::string_view LeapMark = " (윤)";
-
-struct TParsedDate {
-    std::uint16_t Year, Month, Day;
-    bool Leap;
-};
-
-// YYYY-MM-DD with leading zeros optional; a lunar date may end in " (윤)". The numbers are not
-// checked here beyond fitting 16 bits: the converter answers for them.
 std::optional<TParsedDate> ParseDate(std::string_view AText, bool AAllowLeapMark) {
     bool leap = false;
     if (AAllowLeapMark && AText.size() > LeapMark.size() &&
@@ -43,6 +32,12 @@ std::optional<TParsedDate> ParseDate(std::string_view AText, bool AAllowLeapMark
     return TParsedDate{parts[0], parts[1], parts[2], leap};
 }
 
+std::string BadDateMessage(std::string_view AText) {
+    return fmt::format("날짜 형식이 올바르지 않습니다: '{}' (YYYY-MM-DD)", AText);
+}
+
+namespace {
+
 // The answers go into one buffer: YYYY-MM-DD, a lunar one with the leap mark after it.
 void AppendSolar(std::string& AOut, const TSolarDateRec& ADate) {
     fmt::format_to(std::back_inserter(AOut), FMT_COMPILE("{:04}-{:02}-{:02}"), ADate.Year,
@@ -54,10 +49,6 @@ void AppendLunar(std::string& AOut, const TLunarDateRec& ADate) {
                    ADate.Month, ADate.Day);
     if (ADate.IsLeapMonth)
         AOut.append(LeapMark);
-}
-
-std::string BadDateMessage(std::string_view AText) {
-    return fmt::format("날짜 형식이 올바르지 않습니다: '{}' (YYYY-MM-DD)", AText);
 }
 
 // Converts one date and appends the answer; raises the converter's error.

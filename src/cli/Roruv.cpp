@@ -18,6 +18,14 @@ const TRoruvOption ForceOption{"--force", nullptr, "replace the file when it exi
 const TRoruvOption StandardOption{
     "--standard", nullptr,
     "the UTF-8 form that calendar programs and web calendars read (default: the phone form)"};
+const TRoruvOption RemindOption{
+    "--remind", "DAYS",
+    "an alarm at 09:00 DAYS days before each event, DAYS a comma list of 0 to 30 (0: on the "
+    "day); the standard form only"};
+const TRoruvOption LeapOption{
+    "--leap", nullptr,
+    "a leap-month anniversary: in a year with that leap month it falls there, else in the "
+    "ordinary month"};
 
 // The sync commands' options. The password comes from RORUV_CALDAV_PASSWORD, ~/.netrc or a
 // prompt on the terminal, never from the command line.
@@ -54,7 +62,8 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
          {{"--mode", "kor|5|10|15", "the lunar days shown (default: kor)"},
           OutputOption,
           ForceOption,
-          StandardOption},
+          StandardOption,
+          RemindOption},
          RunLunarIcs,
          "lunar-ics needs FROM and TO"},
         {"anniversary-ics",
@@ -63,7 +72,8 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
          {{"--no-date", nullptr, "titles without the lunar date"},
           OutputOption,
           ForceOption,
-          StandardOption},
+          StandardOption,
+          RemindOption},
          RunAnniversaryIcs,
          "anniversary-ics needs FROM and TO"},
         {"sync anniversaries",
@@ -72,6 +82,7 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
          {UrlOption,
           UserOption,
           {"--no-date", nullptr, "titles without the lunar date"},
+          RemindOption,
           DryRunOption,
           CACertOption},
          RunSyncAnniversaries,
@@ -82,26 +93,28 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
          {UrlOption,
           UserOption,
           {"--mode", "kor|5|10|15", "the lunar days shown (default: kor)"},
+          RemindOption,
           DryRunOption,
           CACertOption},
          RunSyncLunar,
          "sync lunar needs FROM and TO"},
         {"anniversary list",
          {},
-         "one line each: ID, month, day (99 = last day), text, tab-separated",
+         "one line each: ID, month, day (99 = last day) with \" (윤)\" after it for a leap "
+         "month, text, tab-separated",
          {},
          RunAnniversaryList,
          nullptr},
         {"anniversary add",
          {"MONTH", "DAY", "TEXT"},
          "DAY may be 말 or 99 for the last day; prints the new ID",
-         {},
+         {LeapOption},
          RunAnniversaryAdd,
          nullptr},
         {"anniversary edit",
          {"ID", "MONTH", "DAY", "TEXT"},
-         "gives the anniversary ID a new date and text",
-         {},
+         "gives the anniversary ID a new date and text (an ordinary month unless --leap)",
+         {LeapOption},
          RunAnniversaryEdit,
          nullptr},
         {"anniversary delete",
@@ -115,6 +128,14 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
          "the anniversary file in use (--data, else beside the programs, else the user's data folder)",
          {},
          RunAnniversaryPath,
+         nullptr},
+        {"anniversary upcoming",
+         {},
+         "the days on which anniversaries fall, one a line in date order: solar date, lunar "
+         "MM-DD with \" (윤)\" after it for a leap month, ID, text, tab-separated",
+         {{"--days", "N", "look N days ahead, 1 to 3660 (default: 30)"},
+          {"--from", "DATE", "start on DATE, YYYY-MM-DD (default: today)"}},
+         RunAnniversaryUpcoming,
          nullptr},
     };
     return commands;

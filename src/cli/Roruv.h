@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/CalendarCommons.h"
+#include "output/CalendarReminders.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -79,6 +80,7 @@ int RunAnniversaryAdd(TRoruvContext& AContext);
 int RunAnniversaryEdit(TRoruvContext& AContext);
 int RunAnniversaryDelete(TRoruvContext& AContext);
 int RunAnniversaryPath(TRoruvContext& AContext);
+int RunAnniversaryUpcoming(TRoruvContext& AContext);
 int RunLunarIcs(TRoruvContext& AContext);
 int RunAnniversaryIcs(TRoruvContext& AContext);
 
@@ -92,6 +94,25 @@ TLunarDaysDisplayType ParseMode(const std::string& AText);
 
 // Reads a number of at most 65535 written in decimal digits only; nullopt for anything else.
 std::optional<std::uint16_t> ParseWord(std::string_view AText);
+
+// The mark after a lunar date of a leap month, in what roruv prints and reads.
+inline constexpr std::string_view LeapMark = " (윤)";
+
+// A DATE word: YYYY-MM-DD with leading zeros optional; a lunar date may end in LeapMark when
+// AAllowLeapMark. The numbers are not checked beyond fitting 16 bits: the converter answers
+// for them. Nullopt for any other shape.
+struct TParsedDate {
+    std::uint16_t Year, Month, Day;
+    bool Leap;
+};
+std::optional<TParsedDate> ParseDate(std::string_view AText, bool AAllowLeapMark);
+// "날짜 형식이 올바르지 않습니다: '...' (YYYY-MM-DD)"
+std::string BadDateMessage(std::string_view AText);
+
+// --remind DAYS of a command that writes events: none when not given. A usage error with the
+// Korean message for a list that is not whole days 0 to 30, and for reminders asked of the
+// phone form, which has none (AStandardForm false).
+TReminderDays ReminderOption(const TRoruvContext& AContext, bool AStandardForm);
 
 // The anniversary controller on the file that --data names (taken from the current folder, as
 // every path on a command line is), or on the file the window uses.

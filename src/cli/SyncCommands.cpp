@@ -70,9 +70,10 @@ void FindLogin(const TRoruvContext& AContext, TCalDAVOptions& AOptions) {
             AOptions.Password = *password;
 }
 
-int Sync(TRoruvContext& AContext, TSyncKind AKind,
-         const std::function<std::vector<TSyncEvent>(TMakeCalendarController&, std::uint16_t,
-                                                     std::uint16_t)>& AMakeEvents) {
+using TMakeEvents = std::function<std::vector<TSyncEvent>(
+    TMakeCalendarController&, std::uint16_t, std::uint16_t, const TReminderDays&)>;
+
+int Sync(TRoruvContext& AContext, TSyncKind AKind, const TMakeEvents& AMakeEvents) {
     const std::uint16_t from = ParseYear(AContext.Args.at(0));
     const std::uint16_t to = ParseYear(AContext.Args.at(1));
     TCalDAVOptions options;
@@ -80,11 +81,13 @@ int Sync(TRoruvContext& AContext, TSyncKind AKind,
     if (options.Url.empty())
         throw TUsageError("sync needs --url URL");
     options.CACertFile = AContext.Value("--cacert").value_or("");
+    // A server keeps the standard form.
+    const TReminderDays reminders = ReminderOption(AContext, true);
 
     // Everything local is made before anything is sent.
     TMakeCalendarController controller;
     controller.CheckRange(from, to);
-    const std::vector<TSyncEvent> events = AMakeEvents(controller, from, to);
+    const std::vector<TSyncEvent> events = AMakeEvents(controller, from, to, reminders);
     FindLogin(AContext, options);
 
     TCalDAVClient client(options);
@@ -105,18 +108,26 @@ int Sync(TRoruvContext& AContext, TSyncKind AKind,
 
 int RunSyncAnniversaries(TRoruvContext& AContext) {
     return Sync(AContext, sykAnniversaries,
-                [&](TMakeCalendarController& AController, std::uint16_t AFrom, std::uint16_t ATo) {
+                [&](TMakeCalendarController& AController, std::uint16_t AFrom, std::uint16_t ATo,
+                    const TReminderDays& AReminders) {
                     const auto anniversaries = OpenAnniversaries(AContext);
-                    return AnniversarySyncEvents(AController, AFrom, ATo,
-                                                 !AContext.Has("--no-date"),
-                                                 anniversaries->DataList());
+                    TLeftOutAnniversaries leftOut;
+                    auto events = AnniversarySyncEvents(AController, AFrom, ATo,
+                                                        !AContext.Has("--no-date"),
+                                                        anniversaries->DataList(), AReminders,
+                                                        &leftOut);
+                    // Days 30 that their months lack, told as anniversary-ics tells them.
+                    if (!leftOut.empty())
+                        AContext.Err << LeftOutNotice(leftOut, "\n") << "\n";
+                    return events;
                 });
 }
 
 int RunSyncLunar(TRoruvContext& AContext) {
     const TLunarDaysDisplayType mode = ParseMode(AContext.Value("--mode").value_or("kor"));
     return Sync(AContext, sykLunar,
-                [&](TMakeCalendarController& AController, std::uint16_t AFrom, std::uint16_t ATo) {
-                    return LunarSyncEvents(AController, AFrom, ATo, mode);
+                [&](TMakeCalendarController& AController, std::uint16_t AFrom, std::uint16_t ATo,
+                    const TReminderDays& AReminders) {
+                    return LunarSyncEvents(AController, AFrom, ATo, mode, AReminders);
                 });
 }

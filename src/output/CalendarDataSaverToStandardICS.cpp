@@ -141,8 +141,9 @@ TCalendarSaverToStandardICS::TCalendarSaverToStandardICS(std::string APath,
     : TCalendarDataSaver(std::move(APath)), FCalendarName(std::move(ACalendarName)),
       FReminders(std::move(AReminders)) {}
 
-TCalendarSaverToStandardICS::TCalendarSaverToStandardICS(std::string ACalendarName)
-    : FCalendarName(std::move(ACalendarName)) {}
+TCalendarSaverToStandardICS::TCalendarSaverToStandardICS(std::string ACalendarName,
+                                                         TReminderDays AReminders)
+    : FCalendarName(std::move(ACalendarName)), FReminders(std::move(AReminders)) {}
 
 void TCalendarSaverToStandardICS::WriteLine(std::string_view AText) {
     FLine.clear();

@@ -26,7 +26,7 @@ public:
 protected:
     // A writer whose calendar stays in memory (see TCalendarDataSaver). Without a calendar name
     // the header names no calendar.
-    explicit TCalendarSaverToStandardICS(std::string ACalendarName);
+    explicit TCalendarSaverToStandardICS(std::string ACalendarName, TReminderDays AReminders = {});
 
     // Appends one line, folded, each piece ending in CR LF, in UTF-8.
     void WriteLine(std::string_view AText) override;

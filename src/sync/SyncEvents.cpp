@@ -10,7 +10,8 @@ namespace {
 // The standard writer, made to write each entry as a calendar of its own, in memory.
 class TSyncEventCollector : public TCalendarSaverToStandardICS {
 public:
-    TSyncEventCollector() : TCalendarSaverToStandardICS(std::string()) {}
+    explicit TSyncEventCollector(const TReminderDays& AReminders)
+        : TCalendarSaverToStandardICS(std::string(), AReminders) {}
 
     void BeginSave() override {}
     void EndSave() override {}
@@ -28,8 +29,9 @@ public:
 
 std::vector<TSyncEvent> LunarSyncEvents(TMakeCalendarController& AController,
                                         std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
-                                        TLunarDaysDisplayType ADisplayType) {
-    TSyncEventCollector collector;
+                                        TLunarDaysDisplayType ADisplayType,
+                                        const TReminderDays& AReminders) {
+    TSyncEventCollector collector(AReminders);
     AController.MakeLunarCalendar(AStartOfRange, AEndOfRange, ADisplayType, collector);
     return std::move(collector.FEvents);
 }
@@ -37,8 +39,10 @@ std::vector<TSyncEvent> LunarSyncEvents(TMakeCalendarController& AController,
 std::vector<TSyncEvent> AnniversarySyncEvents(TMakeCalendarController& AController,
                                               std::uint16_t AStartOfRange,
                                               std::uint16_t AEndOfRange, bool ADispDate,
-                                              const TSpecifiedDataList& ADataList) {
-    TSyncEventCollector collector;
+                                              const TSpecifiedDataList& ADataList,
+                                              const TReminderDays& AReminders,
+                                              TLeftOutAnniversaries* ALeftOut) {
+    TSyncEventCollector collector(AReminders);
     if (ADataList.Count() == 0) {
         // Nothing to make, but the range is still checked as a calendar file's is.
         std::string message;
@@ -47,6 +51,9 @@ std::vector<TSyncEvent> AnniversarySyncEvents(TMakeCalendarController& AControll
             throw Exception(message);
         return {};
     }
-    AController.MakeSpecifiedCalendar(AStartOfRange, AEndOfRange, ADispDate, ADataList, collector);
+    TMakeCalendarResult made =
+        AController.MakeSpecifiedCalendar(AStartOfRange, AEndOfRange, ADispDate, ADataList, collector);
+    if (ALeftOut != nullptr)
+        *ALeftOut = std::move(made.LeftOut);
     return std::move(collector.FEvents);
 }

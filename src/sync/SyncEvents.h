@@ -1,6 +1,8 @@
 #pragma once
 
 #include "conversion/CalendarCommons.h"
+#include "generation/SpecifiedCalendarDataGenerator.h"
+#include "output/CalendarReminders.h"
 
 #include <cstdint>
 #include <string>
@@ -19,11 +21,16 @@ struct TSyncEvent {
 // The events of the calendars that lunar-ics and anniversary-ics write in the standard form,
 // one by one, from the same controller and writer. The calendar's own name is left out: a
 // server names the collection, not each event. Raise what the making calls raise; an empty
-// anniversary list gives no events (all of that kind are then to go from the server).
+// anniversary list gives no events (all of that kind are then to go from the server). Each
+// event carries the alarms of AReminders, as in a standard-form file. ALeftOut, when given,
+// gets the anniversaries on day 30 that had no day in some years.
 std::vector<TSyncEvent> LunarSyncEvents(TMakeCalendarController& AController,
                                         std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
-                                        TLunarDaysDisplayType ADisplayType);
+                                        TLunarDaysDisplayType ADisplayType,
+                                        const TReminderDays& AReminders = {});
 std::vector<TSyncEvent> AnniversarySyncEvents(TMakeCalendarController& AController,
                                               std::uint16_t AStartOfRange,
                                               std::uint16_t AEndOfRange, bool ADispDate,
-                                              const TSpecifiedDataList& ADataList);
+                                              const TSpecifiedDataList& ADataList,
+                                              const TReminderDays& AReminders = {},
+                                              TLeftOutAnniversaries* ALeftOut = nullptr);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ctime>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <set>
 #include <sstream>
@@ -182,4 +184,131 @@ TEST_F(RoruvAnniversary, TheWindowsControllerAndRoruvTakingTurnsEndWithEveryChan
     ASSERT_EQ(window.Count(), 2);
     EXPECT_EQ(window.Get(0)->Summary(), "roruv's, edited");
     EXPECT_EQ(window.Get(1), fromWindow2);
+}
+
+// --leap on add and edit; an edit gives the whole date anew, so without --leap the month is
+// ordinary again. list marks a leap month after the day, and only there: the file and the
+// lines of ordinary records stay as they were.
+TEST_F(RoruvAnniversary, LeapIsSetByAddAndEditAndShownByList) {
+    const TRun leap = Anniversary({"add", "4", "1", "윤달 생일", "--leap"});
+    ASSERT_EQ(leap.Status, ExitOk) << leap.Err;
+    const std::string id = leap.Out.substr(0, 20);
+    const std::string ordinaryID = Anniversary({"add", "3", "12", Mother}).Out.substr(0, 20);
+    EXPECT_EQ(Anniversary({"list"}).Out,
+              ordinaryID + "\t3\t12\t" + Mother + "\n" + id + "\t4\t1 (윤)\t윤달 생일\n");
+
+    const auto leapKeys = [&] {
+        std::ifstream file(FData);
+        const std::string text{std::istreambuf_iterator<char>(file), {}};
+        int count = 0;
+        for (std::size_t at = text.find("Leap=1"); at != std::string::npos;
+             at = text.find("Leap=1", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_EQ(leapKeys(), 1);
+
+    ASSERT_EQ(Anniversary({"edit", id, "4", "99", "윤달 생일"}).Status, ExitOk);
+    EXPECT_EQ(leapKeys(), 0);
+    EXPECT_EQ(Anniversary({"list"}).Out,
+              ordinaryID + "\t3\t12\t" + Mother + "\n" + id + "\t4\t99\t윤달 생일\n");
+
+    ASSERT_EQ(Anniversary({"edit", id, "6", "99", "윤달 생일", "--leap"}).Status, ExitOk);
+    EXPECT_EQ(leapKeys(), 1);
+    EXPECT_EQ(Anniversary({"list"}).Out,
+              ordinaryID + "\t3\t12\t" + Mother + "\n" + id + "\t6\t99 (윤)\t윤달 생일\n");
+}
+
+// upcoming: every day from --from through --days later, both ends included, in date order and
+// then list order; the lunar date that day, with the leap mark in a leap month; a day 30 that
+// the month lacks gives no line.
+TEST_F(RoruvAnniversary, UpcomingListsTheDaysOnWhichAnniversariesFall) {
+    const auto add = [&](std::vector<std::string> AWords) {
+        AWords.insert(AWords.begin(), "add");
+        const TRun run = Anniversary(AWords);
+        EXPECT_EQ(run.Status, ExitOk) << run.Err;
+        return run.Out.substr(0, 20);
+    };
+    const std::string newYear = add({"1", "1", "설날"});
+    const std::string eve = add({"12", "30", "제사"});
+    const std::string last = add({"12", "99", "그믐"});
+    const std::string leap = add({"4", "1", "윤달 생일", "--leap"});
+    const std::string fourth = add({"4", "1", "사월 초하루"});
+    // The two on 4/1 keep the list's order when they fall on one day.
+    const std::string list = Anniversary({"list"}).Out;
+    const bool leapFirst = list.find(leap) < list.find(fourth);
+    const std::string leapIn2021 = leap + "\t윤달 생일\n";
+    const std::string fourthIn2021 = fourth + "\t사월 초하루\n";
+    const std::string both2021 = leapFirst ? "2021-05-12\t04-01\t" + leapIn2021 +
+                                                 "2021-05-12\t04-01\t" + fourthIn2021
+                                           : "2021-05-12\t04-01\t" + fourthIn2021 +
+                                                 "2021-05-12\t04-01\t" + leapIn2021;
+
+    const struct {
+        std::string From, Days, Expected;
+    } cases[] = {
+        // Across the end of the solar and the lunar year: month 12 of lunar 2025 has 29 days, so
+        // no 30th and its last day is the 29th.
+        {"2025-12-01", "90",
+         "2026-02-16\t12-29\t" + last + "\t그믐\n2026-02-17\t01-01\t" + newYear + "\t설날\n"},
+        // On the day itself, and the last day included; month 12 of lunar 2026 has 30 days.
+        {"2027-02-06", "1",
+         "2027-02-06\t12-30\t" + eve + "\t제사\n2027-02-06\t12-30\t" + last +
+             "\t그믐\n2027-02-07\t01-01\t" + newYear + "\t설날\n"},
+        // 2020 has a leap month 4: the ordinary 4/1 on 04-23, the leap one on 05-23.
+        {"2020-04-23", "30",
+         "2020-04-23\t04-01\t" + fourth + "\t사월 초하루\n2020-05-23\t04-01 (윤)\t" + leap +
+             "\t윤달 생일\n"},
+        {"2020-04-24", "28", ""},
+        // 2021 has none: the leap-month anniversary falls on the ordinary 4/1.
+        {"2021-05-12", "1", both2021},
+        {"2021-5-12", "1", both2021},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.From + " +" + c.Days);
+        const TRun run = Anniversary({"upcoming", "--from", c.From, "--days", c.Days});
+        EXPECT_EQ(run.Status, ExitOk) << run.Err;
+        EXPECT_EQ(run.Out, c.Expected);
+    }
+
+    // Without --from from today, without --days for 30 days.
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char today[16];
+    std::strftime(today, sizeof today, "%Y-%m-%d", &local);
+    EXPECT_EQ(Anniversary({"upcoming", "--days", "400"}).Out,
+              Anniversary({"upcoming", "--from", today, "--days", "400"}).Out);
+    EXPECT_EQ(Anniversary({"upcoming"}).Out,
+              Anniversary({"upcoming", "--from", today, "--days", "30"}).Out);
+}
+
+TEST_F(RoruvAnniversary, UpcomingRefusesABadRangeWithStatus2) {
+    ASSERT_EQ(Anniversary({"add", "1", "1", "설날"}).Status, ExitOk);
+    const std::string days = "--days는 1에서 3660 사이의 일수여야 합니다: ";
+    const struct {
+        std::vector<std::string> Words;
+        std::string Err;
+    } cases[] = {
+        {{"--days", "0"}, days + "'0'"},
+        {{"--days", "3661"}, days + "'3661'"},
+        {{"--days", "-5"}, days + "'-5'"},
+        {{"--days", "열흘"}, days + "'열흘'"},
+        {{"--from", "2020/01/01"}, "날짜 형식이 올바르지 않습니다: '2020/01/01' (YYYY-MM-DD)"},
+        {{"--from", "2020-13-01"}, "'13'월은 유효하지 않은 월입니다."},
+        {{"--from", "1800-01-01"}, "1881-1-30~2101-1-28"},
+        {{"--from"}, "needs a value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.Words));
+        std::vector<std::string> words = {"upcoming"};
+        words.insert(words.end(), c.Words.begin(), c.Words.end());
+        const TRun run = Anniversary(words);
+        EXPECT_EQ(run.Status, ExitUsage);
+        EXPECT_THAT(run.Err, testing::HasSubstr(c.Err));
+        EXPECT_EQ(run.Out, "");
+    }
+    // The days the table holds: through the last day included, nothing after it.
+    const TRun end = Anniversary({"upcoming", "--from", "2100-12-01", "--days", "3660"});
+    EXPECT_EQ(end.Status, ExitOk) << end.Err;
 }

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <libical/ical.h>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -19,6 +21,30 @@ const std::string Exists = " 파일이 이미 존재합니다.";
 
 std::vector<std::string> Summaries(const std::string& APath) {
     return ValuesOf(ReadLines(APath), "SUMMARY:");
+}
+
+// Each event's summary with its alarms' trigger offsets in seconds, as libical reads the file.
+std::vector<std::pair<std::string, std::vector<int>>> AlarmOffsets(const std::string& APath) {
+    std::vector<std::pair<std::string, std::vector<int>>> events;
+    icalcomponent* calendar = icalparser_parse_string(ReadBytes(APath).c_str());
+    if (calendar == nullptr)
+        return events;
+    for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+         event != nullptr;
+         event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        std::vector<int> offsets;
+        for (icalcomponent* alarm = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT);
+             alarm != nullptr;
+             alarm = icalcomponent_get_next_component(event, ICAL_VALARM_COMPONENT)) {
+            icalproperty* trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+            offsets.push_back(trigger == nullptr ? 0
+                                                 : icaldurationtype_as_int(
+                                                       icalproperty_get_trigger(trigger).duration));
+        }
+        events.emplace_back(icalcomponent_get_summary(event), offsets);
+    }
+    icalcomponent_free(calendar);
+    return events;
 }
 
 class CalendarCommands : public testing::Test {
@@ -105,6 +131,30 @@ TEST_F(CalendarCommands, StandardWritesTheUtf8FormWithTheSameEventsAndRules) {
                 ElementsAre("anniversaries.dat", "dated.ics", "lunar.ics"));
 }
 
+// --remind reaches every event of both calendars: on the day at 09:00 (PT9H) and a week before
+// (-P6DT15H), each number once, in order.
+TEST_F(CalendarCommands, RemindGivesEveryStandardEventItsAlarms) {
+    ASSERT_EQ(Roruv({"anniversary", "add", "8", "15", "T1", "--data", FData}).Status, ExitOk);
+    const std::string lunar = FFolder / "lunar.ics";
+    const std::string dated = FFolder / "dated.ics";
+    EXPECT_EQ(Roruv({"lunar-ics", "2017", "2017", "--standard", "--remind", "7, 0,7", "-o", lunar})
+                  .Status,
+              ExitOk);
+    EXPECT_EQ(Roruv({"anniversary-ics", "2020", "2021", "--standard", "--remind=0,7", "--data",
+                     FData, "-o", dated})
+                  .Status,
+              ExitOk);
+    const std::vector<int> dayAndWeek = {9 * 3600, -(6 * 86400 + 15 * 3600)};
+    for (const std::string& path : {lunar, dated}) {
+        SCOPED_TRACE(path);
+        const auto events = AlarmOffsets(path);
+        EXPECT_EQ(events.size(), path == lunar ? 91u : 2u);
+        for (const auto& [summary, offsets] : events)
+            EXPECT_EQ(offsets, dayAndWeek) << summary;
+    }
+    EXPECT_THAT(AlarmOffsets(dated).front().first, "(8/15)T1");
+}
+
 TEST_F(CalendarCommands, WithoutOutputTheWindowsFileNameInTheCurrentFolder) {
     ASSERT_EQ(Roruv({"anniversary", "add", "1", "1", "A", "--data", FData}).Status, ExitOk);
     const auto old = std::filesystem::current_path();
@@ -142,6 +192,21 @@ TEST_F(CalendarCommands, RefusalsAndUsageErrors) {
         {{"lunar-ics", "2017", "x"}, ExitUsage, "'x'"},
         {{"lunar-ics", "2017", "2018", "--no-date"}, ExitUsage, "--no-date"},
         {{"anniversary-ics", "2017", "2018", "--mode", "5"}, ExitUsage, "--mode"},
+        // Reminders: whole days 0 to 30, in the standard form only.
+        {{"lunar-ics", "2017", "2017", "--standard", "--remind", "-1", "-o", path},
+         ExitUsage,
+         "알림은 0에서 30 사이의 일수를 쉼표로 나눠 적어야 합니다: '-1'"},
+        {{"lunar-ics", "2017", "2017", "--standard", "--remind", "31", "-o", path},
+         ExitUsage,
+         "'31'"},
+        {{"anniversary-ics", "2017", "2017", "--standard", "--remind", "1,x", "-o", path},
+         ExitUsage,
+         "'1,x'"},
+        {{"anniversary-ics", "2017", "2017", "--standard", "--remind", "1.5", "-o", path},
+         ExitUsage,
+         "'1.5'"},
+        {{"lunar-ics", "2017", "2017", "--remind", "1", "-o", path}, ExitUsage, "--standard"},
+        {{"lunar-ics", "2017", "2017", "--standard", "--remind"}, ExitUsage, "needs a value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Args));

@@ -70,6 +70,49 @@ TEST_F(SyncCommandTest, SyncPrintsTheCountsLastAndADryRunChangesNothing) {
     EXPECT_EQ(Server().Stored(FName).size(), 2u);
 }
 
+// The alarms of --remind go to the server with each event; the same reminders again change
+// nothing, other ones replace the events.
+TEST_F(SyncCommandTest, RemindersTravelWithTheEventsAndAreKeptInStep) {
+    const std::vector<std::string> sync = {"sync", "anniversaries", "2020", "2022", "--url", FUrl,
+                                           "--user", TRadicaleServer::User};
+    const auto with = [&](std::vector<std::string> AMore) {
+        std::vector<std::string> args = sync;
+        args.insert(args.end(), AMore.begin(), AMore.end());
+        return Sync(args);
+    };
+    const TRun first = with({"--remind", "1,7"});
+    EXPECT_EQ(first.Status, 0) << first.Err;
+    EXPECT_EQ(LastLine(first.Out), "created 3, updated 0, deleted 0, unchanged 0");
+    const auto stored = Server().Stored(FName);
+    ASSERT_EQ(stored.size(), 3u);
+    for (const auto& [name, text] : stored) {
+        SCOPED_TRACE(name);
+        std::size_t alarms = 0;
+        for (std::size_t at = text.find("BEGIN:VALARM"); at != std::string::npos;
+             at = text.find("BEGIN:VALARM", at + 1))
+            ++alarms;
+        EXPECT_EQ(alarms, 2u) << text;
+        EXPECT_NE(text.find("ACTION:DISPLAY"), std::string::npos);
+        EXPECT_NE(text.find("DESCRIPTION:(8/15)추석 성묘"), std::string::npos);
+    }
+
+    const int puts = Server().LoggedRequests("PUT", FName);
+    const TRun again = with({"--remind", "7,1"});
+    EXPECT_EQ(again.Status, 0) << again.Err;
+    EXPECT_EQ(LastLine(again.Out), "created 0, updated 0, deleted 0, unchanged 3");
+    EXPECT_EQ(Server().LoggedRequests("PUT", FName), puts);
+    EXPECT_EQ(LastLine(with({"--remind", "0"}).Out), "created 0, updated 3, deleted 0, unchanged 0");
+    EXPECT_EQ(LastLine(with({}).Out), "created 0, updated 3, deleted 0, unchanged 0");
+    for (const auto& [name, text] : Server().Stored(FName))
+        EXPECT_EQ(text.find("VALARM"), std::string::npos) << name;
+
+    const TRun bad = with({"--remind", "31"});
+    EXPECT_EQ(bad.Status, 2);
+    EXPECT_NE(bad.Err.find("알림은 0에서 30 사이의 일수를 쉼표로 나눠 적어야 합니다: '31'"),
+              std::string::npos)
+        << bad.Err;
+}
+
 TEST_F(SyncCommandTest, FailuresExitOneWithTheirCauseAndMalformedLinesExitTwo) {
     Sync({"sync", "lunar", "2020", "2020", "--url", FUrl, "--user", TRadicaleServer::User,
           "--mode", "15"});
