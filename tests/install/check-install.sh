@@ -43,11 +43,47 @@ lexgrog "$man" | grep -q 'roruv - ' || fail "the manual page has no NAME line ma
 warnings=$(zcat "$man" | preconv | groff -man -Tutf8 -ww -z 2>&1)
 [ -z "$warnings" ] || fail "groff: $warnings"
 text=$(zcat "$man" | preconv | groff -man -Tutf8 2>/dev/null | col -b)
-for word in to-solar to-lunar lunar-ics anniversary-ics 'anniversary path' --data --mode \
-    'EXIT STATUS' XDG_DATA_HOME SpecifiedData.dat; do
+for word in 'EXIT STATUS' XDG_DATA_HOME SpecifiedData.dat RORUV_CALDAV_PASSWORD .netrc \
+    'created N, updated N, deleted N, unchanged N'; do
   grep -q -- "$word" <<<"$text" || fail "the manual page does not mention $word"
 done
 
 completion=$root/share/bash-completion/completions/roruv
 bash -n "$completion" || fail "bash completion"
+
+# Every command and option that the installed roruv's usage names is in the manual page and is
+# offered by the completion. The completion runs with bash-completion's two helpers stood in.
+complete_words() { # WORDS...: what the completion offers after them
+  bash -c '
+    _init_completion() { words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD
+      cur=${words[cword]}; prev=${words[cword-1]}; }
+    _filedir() { :; }
+    source "$1"; shift
+    COMP_WORDS=(roruv "$@"); COMP_CWORD=$(($# ))
+    _roruv; printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" "$@"
+}
+usage=$("$root/bin/roruv" --help)
+commands=0
+while read -r line; do
+  [[ $line == "roruv "* && $line != *"--version"* ]] || continue
+  read -ra parts <<<"${line#roruv }"
+  name=() options=()
+  for part in "${parts[@]}"; do
+    if [[ $part == "["-* ]]; then options+=("${part#[}"); options[-1]=${options[-1]%]}
+    elif [[ $part =~ ^[a-z] && ${#options[@]} -eq 0 && ! $part =~ [A-Z] ]]; then name+=("$part")
+    fi
+  done
+  commands=$((commands + 1))
+  grep -q -- "${name[*]}" <<<"$text" || fail "the manual page does not mention ${name[*]}"
+  for ((k = 0; k < ${#name[@]}; k++)); do # each word, from its first letter
+    offered=" $(complete_words "${name[@]:0:k}" "${name[k]:0:1}" | tr '\n' ' ')"
+    [[ $offered == *" ${name[k]} "* ]] || fail "the completion does not offer ${name[*]}"
+  done
+  offered=" $(complete_words "${name[@]}" - | tr '\n' ' ')"
+  for option in "${options[@]}"; do
+    grep -q -- "$option" <<<"$text" || fail "the manual page does not mention $option"
+    [[ $offered == *" $option "* ]] || fail "the completion does not offer $option after ${name[*]}"
+  done
+done <<<"$usage"
+[ "$commands" -ge 10 ] || fail "roruv --help named only $commands commands"
 echo "installed and checked: $(cd "$dest" && find . -type f | wc -l) files"
