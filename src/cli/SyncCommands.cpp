@@ -23,8 +23,6 @@ namespace {
 
 const char* const PasswordVariable = "RORUV_CALDAV_PASSWORD";
 const char* const PasswordPrompt = "{0}@{1} 비밀번호: ";
-const char* const ConflictMessage =
-    "다른 곳에서 동시에 바뀐 일정 {0}개는 그대로 두었습니다. 다시 동기화하십시오: {1}";
 
 // Reads a line from the terminal with its echo off; nullopt when standard input is no terminal.
 std::optional<std::string> PromptPassword(const TRoruvContext& AContext, const std::string& AUser,
@@ -96,11 +94,7 @@ int Sync(TRoruvContext& AContext, TSyncKind AKind, const TMakeEvents& AMakeEvent
     AContext.Out << CountsLine(result.Counts) << "\n";
     if (result.Conflicts.empty())
         return ExitOk;
-    std::string names;
-    for (const std::string& href : result.Conflicts)
-        names += (names.empty() ? "" : ", ") + href;
-    AContext.Err << fmt::format(fmt::runtime(ConflictMessage), result.Conflicts.size(), names)
-                 << "\n";
+    AContext.Err << ConflictsMessage(result.Conflicts) << "\n";
     return ExitFailure;
 }
 

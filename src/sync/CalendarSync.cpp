@@ -11,7 +11,8 @@
 
 namespace {
 
-const char* const CancelledMessage = "동기화를 취소했습니다.";
+const char* const ConflictMessage =
+    "다른 곳에서 동시에 바뀐 일정 {0}개는 그대로 두었습니다. 다시 동기화하십시오: {1}";
 const char* const BadETagMessage = "서버가 보낸 ETag가 올바르지 않습니다: {0}";
 const char* const OccupiedMessage =
     "서버의 {0} 자원은 이 프로그램의 일정이 아닌데 그 이름을 쓰고 있습니다. 건드리지 않았습니다.";
@@ -45,12 +46,19 @@ std::string CountsLine(const TSyncCounts& ACounts) {
                        ACounts.Updated, ACounts.Deleted, ACounts.Unchanged);
 }
 
+std::string ConflictsMessage(const std::vector<std::string>& AHrefs) {
+    std::string names;
+    for (const std::string& href : AHrefs)
+        names += (names.empty() ? "" : ", ") + href;
+    return fmt::format(fmt::runtime(ConflictMessage), AHrefs.size(), names);
+}
+
 TCalendarSync::TCalendarSync(TCalDAVClient& AClient, TSyncKind AKind, TSyncObserver* AObserver)
     : FClient(AClient), FKind(AKind), FObserver(AObserver) {}
 
 void TCalendarSync::CheckCancelled() {
     if (FObserver != nullptr && FObserver->Cancelled())
-        throw ESyncError(ESyncError::skCancelled, CancelledMessage);
+        throw ESyncError(ESyncError::skCancelled, std::string(SyncCancelledMessage));
 }
 
 TSyncPlan TCalendarSync::Plan(const std::vector<TSyncEvent>& AEvents) {

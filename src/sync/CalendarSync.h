@@ -26,6 +26,11 @@ struct TSyncCounts {
 // "created N, updated N, deleted N, unchanged N"
 std::string CountsLine(const TSyncCounts& ACounts);
 
+// What both front ends say of a sync the user stopped, and of the resources that someone else
+// changed again while the sync wrote (named by their hrefs).
+inline constexpr std::string_view SyncCancelledMessage = "동기화를 취소했습니다.";
+std::string ConflictsMessage(const std::vector<std::string>& AHrefs);
+
 // One write the sync means to send.
 struct TSyncAction {
     enum TKind { sakCreate, sakUpdate, sakDelete } Kind;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "conversion/CalendarCommons.h"
+#include "generation/SpecifiedCalendarDataGenerator.h"
+#include "output/CalendarReminders.h"
+#include "sync/CalendarSync.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TMakeCalendarController;
+class TSpecifiedDataList;
+
+// What the window's "서버와 동기화" dialog does, without a widget: the events of a page made on
+// the window's thread before anything is sent, the sync itself (run on a worker thread), and
+// the texts the dialog shows.
+
+// One page's calendar, ready to be synced: its events as the standard form writes them.
+struct TSyncJob {
+    TSyncKind Kind = sykAnniversaries;
+    std::vector<TSyncEvent> Events;
+    // The anniversaries on day 30 that had no day in some years, told after the counts.
+    TLeftOutAnniversaries LeftOut;
+};
+
+// The anniversary page's calendar (dated titles or not) and the lunar page's (its display
+// type), for the years of the range fields. Raise what making the calendar file raises: the
+// range message, the converter's.
+TSyncJob AnniversarySyncJob(TMakeCalendarController& AController, std::uint16_t AStartOfRange,
+                            std::uint16_t AEndOfRange, bool ADispDate,
+                            const TSpecifiedDataList& ADataList,
+                            const TReminderDays& AReminders = {});
+TSyncJob LunarSyncJob(TMakeCalendarController& AController, std::uint16_t AStartOfRange,
+                      std::uint16_t AEndOfRange, TLunarDaysDisplayType ADisplayType,
+                      const TReminderDays& AReminders = {});
+
+// The server fields of the dialog.
+struct TSyncLogin {
+    std::string Url;
+    std::string User;
+    std::string Password;
+};
+
+// What is wrong with the fields before anything is sent (no address); empty when nothing is.
+std::string SyncLoginProblem(const TSyncLogin& ALogin);
+
+// Syncs the job's events to the collection at the address; the observer hears the progress
+// and may cancel between requests. Raises ESyncError with its Korean message.
+TSyncResult RunSyncJob(const TSyncJob& AJob, const TSyncLogin& ALogin, TSyncObserver* AObserver);
+
+// The notice at the end: done (or stopped), the four counts, what was left out, and a line
+// when the password could not be remembered (AKeyringProblem, empty when it could).
+std::string SyncDoneNotice(const TSyncResult& AResult, const TLeftOutAnniversaries& ALeftOut,
+                           const std::string& AKeyringProblem);
+// The line about a password that the keyring did not take, with the keyring's reason.
+std::string PasswordNotRememberedMessage(const std::string& AReason);
+
+// The name under which the desktop's keyring keeps the password of a login.
+std::string PasswordKeyOf(const std::string& AUrl, const std::string& AUser);
