@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -35,17 +36,30 @@ int ChosenFilterIndex(const std::vector<TFileFilter>& AFilters, const QString& A
 } // namespace
 
 TfrmMain::TfrmMain(const std::string& ASpecifiedFilePath, QWidget* AParent)
+    : TfrmMain(
+          [&] {
+              TMainFormOptions Options;
+              Options.SpecifiedFilePath = ASpecifiedFilePath;
+              return Options;
+          }(),
+          AParent) {}
+
+TfrmMain::TfrmMain(const TMainFormOptions& AOptions, QWidget* AParent)
     : QWidget(AParent), ui(std::make_unique<Ui::TfrmMain>()),
       FSpecifiedModel(new TSpecifiedListModel(this)),
-      FSpecifiedSorted(new QSortFilterProxyModel(this)) {
+      FSpecifiedSorted(new QSortFilterProxyModel(this)), FNextDatesTimer(new QTimer(this)),
+      FProgramFolder(AOptions.ProgramFolder) {
     ui->setupUi(this);
 
-    // The list shows the controller's records in caption order, compared as the desktop
-    // compares text, so "12월 말일" follows "12월 29일".
+    // The list shows the controller's records in lunar date order ("12월 말일" after
+    // "12월 29일", "윤4월" after "4월"); a click on a column's title sorts by that column, the
+    // next date by the day, not by its text.
     FSpecifiedSorted->setSourceModel(FSpecifiedModel);
     FSpecifiedSorted->setSortLocaleAware(true);
-    FSpecifiedSorted->sort(TSpecifiedListModel::colLunarDate, Qt::AscendingOrder);
+    FSpecifiedSorted->setSortRole(TSpecifiedListModel::SortRole);
     ui->lvSpecified->setModel(FSpecifiedSorted);
+    ui->lvSpecified->setSortingEnabled(true);
+    ui->lvSpecified->sortByColumn(TSpecifiedListModel::colLunarDate, Qt::AscendingOrder);
     ui->lvSpecified->installEventFilter(this);
     for (int Column = 0; Column < TSpecifiedListModel::colCount; ++Column)
         ui->lvSpecified->setColumnWidth(Column, TSpecifiedListModel::ColumnWidth(Column));
@@ -77,17 +91,26 @@ TfrmMain::TfrmMain(const std::string& ASpecifiedFilePath, QWidget* AParent)
     connect(ui->lblBlog, &TClickableLabel::mouseEntered, this, &TfrmMain::lblBlogMouseEnter);
     connect(ui->lblBlog, &TClickableLabel::mouseLeft, this, &TfrmMain::lblBlogMouseLeave);
     connect(ui->lblBlog, &TClickableLabel::clicked, this, &TfrmMain::lblBlogClick);
+    for (QCheckBox* Box : {ui->chkReminderNone, ui->chkReminder0, ui->chkReminder1,
+                           ui->chkReminder3, ui->chkReminder7})
+        connect(Box, &QCheckBox::toggled, this,
+                [this, Box](bool AChecked) { ReminderBoxToggled(Box, AChecked); });
+    // A minute's delay at most after midnight before "오늘" moves on.
+    FNextDatesTimer->setInterval(60 * 1000);
+    connect(FNextDatesTimer, &QTimer::timeout, FSpecifiedModel,
+            &TSpecifiedListModel::RefreshNextDates);
+    FNextDatesTimer->start();
 
-    FormCreate(ASpecifiedFilePath);
+    FormCreate(AOptions);
 }
 
 TfrmMain::~TfrmMain() {
     FormDestroy();
 }
 
-void TfrmMain::FormCreate(const std::string& ASpecifiedFilePath) {
-    FLogic =
-        std::make_unique<TMainFormLogic>(static_cast<IMainFormView&>(*this), ASpecifiedFilePath);
+void TfrmMain::FormCreate(const TMainFormOptions& AOptions) {
+    FLogic = std::make_unique<TMainFormLogic>(static_cast<IMainFormView&>(*this),
+                                              AOptions.SpecifiedFilePath, AOptions.Today);
     // The design keeps the anniversary page active; the window always opens on the lunar one.
     ui->pgcCalendar->setCurrentWidget(ui->tsLunar);
 }
@@ -98,6 +121,7 @@ void TfrmMain::FormShow() {
 
 void TfrmMain::FormDestroy() {
     // The model must not read the controller's list once the logic has freed it.
+    FNextDatesTimer->stop();
     FSpecifiedModel->SetList(nullptr);
     FLogic.reset();
 }
@@ -265,6 +289,32 @@ bool TfrmMain::SpecifiedDispDate() const {
     return ui->chkSpecifiedDispDate->isChecked();
 }
 
+TReminderDays TfrmMain::SpecifiedReminders() const {
+    TReminderDays Days;
+    for (const auto& [Box, Before] :
+         {std::pair{ui->chkReminder0, 0}, std::pair{ui->chkReminder1, 1},
+          std::pair{ui->chkReminder3, 3}, std::pair{ui->chkReminder7, 7}})
+        if (Box->isChecked())
+            Days.push_back(static_cast<std::uint16_t>(Before));
+    return Days;
+}
+
+void TfrmMain::ReminderBoxToggled(QCheckBox* ABox, bool AChecked) {
+    QCheckBox* const Others[] = {ui->chkReminder0, ui->chkReminder1, ui->chkReminder3,
+                                 ui->chkReminder7};
+    const bool AnyOther =
+        std::any_of(std::begin(Others), std::end(Others), [](QCheckBox* B) { return B->isChecked(); });
+    if (ABox == ui->chkReminderNone) {
+        if (AChecked)
+            for (QCheckBox* Other : Others)
+                Other->setChecked(false);
+        else if (!AnyOther)
+            ui->chkReminderNone->setChecked(true);
+    } else {
+        ui->chkReminderNone->setChecked(!AnyOther);
+    }
+}
+
 bool TfrmMain::ShowNoticeOfferingFolder(const std::string& AText) {
     return ShowNoticeBoxOfferingFolder(this, AText);
 }
@@ -274,6 +324,8 @@ void TfrmMain::OpenFolder(const std::string& AFolder) {
 }
 
 std::string TfrmMain::ProgramFolder() const {
+    if (!FProgramFolder.empty())
+        return FProgramFolder;
     return ToStdString(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + '/'));
 }
 
@@ -300,29 +352,41 @@ std::optional<TSaveChoice> TfrmMain::ChooseSavePath(const std::string& AFolder,
                        ChosenFilterIndex(AFilters, Dialog.selectedNameFilter())};
 }
 
-void TfrmMain::ShowSpecifiedList(const TSpecifiedDataList& AList) {
-    FSpecifiedModel->SetList(&AList);
+void TfrmMain::ShowSpecifiedList(const TSpecifiedDataList& AList,
+                                 TSpecifiedNextDates ANextDates) {
+    FSpecifiedModel->SetList(&AList, std::move(ANextDates));
 }
 
 void TfrmMain::SpecifiedListChanging() {
     FSelectedIDs.clear();
     for (const TSpecifiedData* Record : SelectedSpecifiedData())
         FSelectedIDs.insert(Record->ID());
+    const TSpecifiedData* Current = FSpecifiedModel->Record(
+        FSpecifiedSorted->mapToSource(ui->lvSpecified->selectionModel()->currentIndex()));
+    FCurrentID = Current ? Current->ID() : std::string();
     FSpecifiedModel->BeginChange();
 }
 
 void TfrmMain::SpecifiedListChanged() {
     FSpecifiedModel->EndChange();
     QItemSelection Selection;
+    QModelIndex Current;
     for (int Row = 0; Row < FSpecifiedModel->rowCount(); ++Row) {
         const QModelIndex Index = FSpecifiedModel->index(Row, 0);
-        if (FSelectedIDs.count(FSpecifiedModel->Record(Index)->ID()))
+        const std::string& ID = FSpecifiedModel->Record(Index)->ID();
+        if (FSelectedIDs.count(ID))
             Selection.select(Index, Index);
+        if (!FCurrentID.empty() && ID == FCurrentID)
+            Current = Index;
     }
     FSelectedIDs.clear();
-    ui->lvSpecified->selectionModel()->select(FSpecifiedSorted->mapSelectionFromSource(Selection),
-                                              QItemSelectionModel::ClearAndSelect |
-                                                  QItemSelectionModel::Rows);
+    FCurrentID.clear();
+    QItemSelectionModel& Selected = *ui->lvSpecified->selectionModel();
+    if (Current.isValid())
+        Selected.setCurrentIndex(FSpecifiedSorted->mapFromSource(Current),
+                                 QItemSelectionModel::NoUpdate);
+    Selected.select(FSpecifiedSorted->mapSelectionFromSource(Selection),
+                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 std::vector<TSpecifiedData*> TfrmMain::SelectedSpecifiedData() const {

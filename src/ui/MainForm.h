@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/MainFormLogic.h"
 #include "ui/MainFormView.h"
 
 #include <QWidget>
@@ -11,10 +12,21 @@
 namespace Ui {
 class TfrmMain;
 }
+class QCheckBox;
 class QKeyEvent;
 class QSortFilterProxyModel;
-class TMainFormLogic;
+class QTimer;
 class TSpecifiedListModel;
+
+// What a window may be given besides its defaults; tests give a fixed day and folders of their
+// own.
+struct TMainFormOptions {
+    // The anniversary file; empty for the one both programs share (SpecifiedFilePlace).
+    std::string SpecifiedFilePath;
+    TMainFormLogic::TToday Today = LocalToday;
+    // The folder the window counts as its program's; empty for the executable's own.
+    std::string ProgramFolder;
+};
 
 // The main window: the lunar/solar conversion, the range of years, the two pages that make the
 // calendar files, and the anniversary list. Its handlers run the window's logic; what only
@@ -26,6 +38,7 @@ class TfrmMain : public QWidget, private IMainFormView {
 public:
     // ASpecifiedFilePath names the anniversary file; empty for the one beside the program.
     explicit TfrmMain(const std::string& ASpecifiedFilePath = {}, QWidget* AParent = nullptr);
+    explicit TfrmMain(const TMainFormOptions& AOptions, QWidget* AParent = nullptr);
     ~TfrmMain() override;
 
 protected:
@@ -46,7 +59,10 @@ private slots:
     void lblBlogClick();
 
 private:
-    void FormCreate(const std::string& ASpecifiedFilePath);
+    void FormCreate(const TMainFormOptions& AOptions);
+    // "없음" stands alone: choosing it clears the other reminders, choosing another clears it,
+    // and clearing the last other brings it back.
+    void ReminderBoxToggled(QCheckBox* ABox, bool AChecked);
     void FormShow();
     void FormDestroy();
     void SetMinimumSizeHoldingEveryText();
@@ -68,13 +84,15 @@ private:
     void FocusYearRangeStart() override;
     std::optional<TLunarDaysDisplayType> DisplayType() const override;
     bool SpecifiedDispDate() const override;
+    TReminderDays SpecifiedReminders() const override;
     bool ShowNoticeOfferingFolder(const std::string& AText) override;
     void OpenFolder(const std::string& AFolder) override;
     std::string ProgramFolder() const override;
     std::optional<TSaveChoice> ChooseSavePath(const std::string& AFolder,
                                               const std::string& AFileName,
                                               const std::vector<TFileFilter>& AFilters) override;
-    void ShowSpecifiedList(const TSpecifiedDataList& AList) override;
+    void ShowSpecifiedList(const TSpecifiedDataList& AList,
+                           TSpecifiedNextDates ANextDates) override;
     void SpecifiedListChanging() override;
     void SpecifiedListChanged() override;
     std::vector<TSpecifiedData*> SelectedSpecifiedData() const override;
@@ -83,8 +101,13 @@ private:
     std::unique_ptr<Ui::TfrmMain> ui;
     TSpecifiedListModel* FSpecifiedModel;
     QSortFilterProxyModel* FSpecifiedSorted;
-    // The IDs of the rows selected when a change of the list began, selected again after it.
+    // The next dates move with the day: looked at again now and then.
+    QTimer* FNextDatesTimer;
+    // The IDs of the rows selected, and of the current row, when a change of the list began;
+    // selected and current again after it where they are still in the list.
     std::set<std::string> FSelectedIDs;
+    std::string FCurrentID;
+    std::string FProgramFolder;
     std::unique_ptr<TMainFormLogic> FLogic;
     bool FShown = false;
 };

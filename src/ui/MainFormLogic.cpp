@@ -7,6 +7,7 @@
 #include "common/Exception.h"
 #include "generation/MakeCalendarController.h"
 #include "ui/EditInput.h"
+#include "ui/SpecifiedFormLogic.h"
 
 #include <fmt/format.h>
 
@@ -49,7 +50,7 @@ std::uint16_t ReadWord(const std::string& AText) {
 
 // The month of a lunar date as the notices name it: "윤4" for the leap month after the 4th.
 std::string LunarMonthText(const TLunarDateRec& ADate) {
-    return fmt::format("{0}{1}", ADate.IsLeapMonth ? "윤" : "", ADate.Month);
+    return fmt::format("{0}{1}", ADate.IsLeapMonth ? LeapMonthMark : "", ADate.Month);
 }
 
 // Brackets one change of the anniversary list's records, also when the change raises.
@@ -241,12 +242,15 @@ void TMainFormLogic::btnMakeLunarCalendarClick() {
 void TMainFormLogic::btnMakeSpecifiedCalendarClick() {
     MakeCalendarFile(TMakeCalendarController::SpecifiedCalendarFileName,
                      [this](std::uint16_t AStart, std::uint16_t AEnd, const TSaveChoice& AChoice) {
-                         // Days 30 that the months lacked are told after the notice.
+                         // Days 30 that the months lacked are told after the notice. The
+                         // reminders go into the standard form only; the phone form is written
+                         // as it always was.
                          return LeftOutNotice(
                              FMakeCalendarCtrl
                                  ->MakeSpecifiedCalendar(AStart, AEnd, FView.SpecifiedDispDate(),
                                                          FSpecifiedDataCtrl->DataList(),
-                                                         AChoice.Path, CalendarFileFormOf(AChoice))
+                                                         AChoice.Path, CalendarFileFormOf(AChoice),
+                                                         FView.SpecifiedReminders())
                                  .LeftOut);
                      });
 }
@@ -261,11 +265,46 @@ void TMainFormLogic::btnAboutClick() {
 }
 
 std::string TMainFormLogic::SpecifiedCaption(const TSpecifiedData& ARecord) {
-    return fmt::format("{0:02}월 {1}일", ARecord.Month(), ARecord.DayStr());
+    return fmt::format("{0}{1:02}월 {2}일", ARecord.IsLeapMonth() ? LeapMonthMark : "",
+                       ARecord.Month(), ARecord.DayStr());
+}
+
+std::string TMainFormLogic::SpecifiedOrderKey(const TSpecifiedData& ARecord) {
+    // A leap month follows the ordinary month of its number; the last day (99) follows the
+    // numbered days of its month.
+    return fmt::format("{0:05}-{1}-{2:05}", ARecord.Month(), ARecord.IsLeapMonth() ? 1 : 0,
+                       ARecord.Day());
+}
+
+std::string TMainFormLogic::NextDateText(const std::optional<TSpecifiedNextDate>& ANext) {
+    if (!ANext)
+        return {};
+    const std::string Date =
+        fmt::format("{0:04}-{1:02}-{2:02}", ANext->Solar.Year, ANext->Solar.Month, ANext->Solar.Day);
+    if (ANext->DaysUntil == 0)
+        return Date + " (오늘)";
+    return fmt::format("{0} (D-{1})", Date, ANext->DaysUntil);
+}
+
+std::optional<TSpecifiedNextDate>
+TMainFormLogic::NextSpecifiedDate(const TSpecifiedData& ARecord) const {
+    const std::chrono::year_month_day Today = FToday();
+    const TSolarDateRec From =
+        MakeSolarDate(static_cast<std::uint16_t>(static_cast<int>(Today.year())),
+                      static_cast<std::uint16_t>(static_cast<unsigned>(Today.month())),
+                      static_cast<std::uint16_t>(static_cast<unsigned>(Today.day())));
+    const std::optional<TAnniversaryOccurrence> Next =
+        FMakeCalendarCtrl->NextOccurrence(ARecord, From);
+    if (!Next)
+        return std::nullopt;
+    return TSpecifiedNextDate{Next->Solar, DaysBetween(From, Next->Solar)};
 }
 
 void TMainFormLogic::LoadSpecifiedList() {
-    FView.ShowSpecifiedList(FSpecifiedDataCtrl->DataList());
+    FView.ShowSpecifiedList(FSpecifiedDataCtrl->DataList(),
+                            [this](const TSpecifiedData& ARecord) {
+                                return NextSpecifiedDate(ARecord);
+                            });
 }
 
 void TMainFormLogic::btnAddSpecifiedClick() {
@@ -311,11 +350,11 @@ void TMainFormLogic::AddSpecified(std::unique_ptr<TSpecifiedData> ARecord) {
     if (!ARecord)
         return;
     const TSpecifiedDatas& SameDate =
-        FSpecifiedDataCtrl->GetDatas(ARecord->Month(), ARecord->Day());
+        FSpecifiedDataCtrl->GetDatas(ARecord->Month(), ARecord->Day(), ARecord->IsLeapMonth());
     if (SameDate.Count() > 0) {
         std::string Question =
             fmt::format("[{0}월 {1}일]에는 이미 {2}개의 기념일이 등록되어 있습니다.",
-                        ARecord->Month(), ARecord->DayStr(), SameDate.Count());
+                        SpecifiedMonthText(*ARecord), ARecord->DayStr(), SameDate.Count());
         for (int Index = 0; Index < SameDate.Count(); ++Index)
             Question += fmt::format("\r\n - {0}", SameDate.Get(Index)->Summary());
         Question += "\r\n\r\n추가로 기념일을 등록하시겠습니까?";

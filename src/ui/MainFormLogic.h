@@ -65,8 +65,15 @@ public:
     static const std::vector<TFileFilter>& CalendarFileFilters();
     // The calendar file form that the chosen filter stands for.
     static TCalendarFileForm CalendarFileFormOf(const TSaveChoice& AChoice);
-    // "%.2d월 %s일": the caption of an anniversary's list item.
+    // "%.2d월 %s일", with "윤" before the month of a leap month: the caption of an
+    // anniversary's list item.
     static std::string SpecifiedCaption(const TSpecifiedData& ARecord);
+    // "2027-01-05 (D-20)", "2026-12-16 (오늘)" on the day itself; empty when there is none.
+    static std::string NextDateText(const std::optional<TSpecifiedNextDate>& ANext);
+    // The day on which ARecord next falls, today included, as the anniversary calendar puts it.
+    std::optional<TSpecifiedNextDate> NextSpecifiedDate(const TSpecifiedData& ARecord) const;
+    // What the list sorts the anniversaries by: month, ordinary before leap, then day.
+    static std::string SpecifiedOrderKey(const TSpecifiedData& ARecord);
 
     TMakeCalendarController& MakeCalendarCtrl() { return *FMakeCalendarCtrl; }
     TSpecifiedDateController& SpecifiedDataCtrl() { return *FSpecifiedDataCtrl; }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "conversion/CalendarCommons.h"
+#include "output/CalendarReminders.h"
 #include "ui/FormView.h"
 #include "ui/SpecifiedFormView.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +53,18 @@ struct TSaveChoice {
     int FilterIndex = 0;
 };
 
+// The solar day on which an anniversary next falls, today included, and the days until then.
+struct TSpecifiedNextDate {
+    TSolarDateRec Solar;
+    int DaysUntil = 0;
+
+    friend bool operator==(const TSpecifiedNextDate&, const TSpecifiedNextDate&) = default;
+};
+// The next day of an anniversary as of today; nullopt when it has none (past the end of the
+// lunar table, or a stored date the calendar cannot hold).
+using TSpecifiedNextDates =
+    std::function<std::optional<TSpecifiedNextDate>(const TSpecifiedData&)>;
+
 // The main window as its logic sees it.
 class IMainFormView : public IMessageView {
 public:
@@ -69,6 +83,8 @@ public:
     virtual std::optional<TLunarDaysDisplayType> DisplayType() const = 0;
     // Whether each anniversary's entry starts with its lunar date.
     virtual bool SpecifiedDispDate() const = 0;
+    // The reminders chosen on the anniversary page, in days before each event; empty for none.
+    virtual TReminderDays SpecifiedReminders() const = 0;
 
     // A notice (as ShowNotice) that also offers to open the folder of a file just written;
     // true when the user asks for the folder.
@@ -83,9 +99,12 @@ public:
                                                       const std::string& AFileName,
                                                       const std::vector<TFileFilter>& AFilters) = 0;
 
-    // The anniversary list shows the records of AList from now on, sorted by caption on its
-    // own. AList outlives the window's view of it.
-    virtual void ShowSpecifiedList(const TSpecifiedDataList& AList) = 0;
+    // The anniversary list shows the records of AList from now on, in lunar date order unless
+    // the user sorts it otherwise, each with the next day it falls on from ANextDates (asked
+    // again whenever the list changes, and as the days go by). AList outlives the window's
+    // view of it.
+    virtual void ShowSpecifiedList(const TSpecifiedDataList& AList,
+                                   TSpecifiedNextDates ANextDates) = 0;
     // Said before and after anything changes the records of the shown list (one added,
     // changed or removed, or all of them read again), so the list can follow.
     virtual void SpecifiedListChanging() = 0;

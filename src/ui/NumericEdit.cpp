@@ -19,7 +19,11 @@ void TNumericEdit::keyPressEvent(QKeyEvent* AEvent) {
         !(AEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const QString Before = text();
     QLineEdit::keyPressEvent(AEvent);
-    if (TypedDigit && text() != Before && text().size() == maxLength())
+    if (!TypedDigit || text() == Before || text().size() != maxLength())
+        return;
+    if (FNextOnFull && FNextOnFull->isEnabled() && FNextOnFull->isVisible())
+        FNextOnFull->setFocus(Qt::TabFocusReason);
+    else
         focusNextChild();
 }
 

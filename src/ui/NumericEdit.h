@@ -12,6 +12,11 @@ class TNumericEdit : public QLineEdit {
 public:
     explicit TNumericEdit(QWidget* AParent = nullptr);
 
+    // The field a full field moves on to, passing over what stands between them in tab order
+    // (a check box that Tab reaches but typing should not); nullptr for the next in tab order,
+    // as also while ANext cannot take the focus.
+    void SetNextOnFull(QWidget* ANext) { FNextOnFull = ANext; }
+
 protected:
     void keyPressEvent(QKeyEvent* AEvent) override;
     void focusInEvent(QFocusEvent* AEvent) override;
@@ -21,4 +26,5 @@ private:
     // Set when a click gave the field the focus: that click selects the text instead of
     // placing the cursor.
     bool FSelectOnClick = false;
+    QWidget* FNextOnFull = nullptr;
 };

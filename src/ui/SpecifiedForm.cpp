@@ -15,6 +15,8 @@ TfrmSpecified::TfrmSpecified(TSpecifiedData* AData, QWidget* AParent)
     ui->setupUi(this);
     FLogic = std::make_unique<TSpecifiedFormLogic>(static_cast<ISpecifiedFormView&>(*this), AData);
 
+    // Two digits of the month go on to the day; Tab stops at the leap-month box between them.
+    ui->edtLunarMonth->SetNextOnFull(ui->edtLunarDay);
     ui->edtLunarDay->installEventFilter(this);
     ui->edtSummary->installEventFilter(this);
 
@@ -117,13 +119,14 @@ TAnswer TfrmSpecified::AskQuestion(const std::string& AText) {
 
 TSpecifiedFields TfrmSpecified::Fields() const {
     return {ToStdString(ui->edtLunarMonth->text()), ToStdString(ui->edtLunarDay->text()),
-            ToStdString(ui->edtSummary->text())};
+            ToStdString(ui->edtSummary->text()), ui->chkLunarLeap->isChecked()};
 }
 
 void TfrmSpecified::SetFields(const TSpecifiedFields& AFields) {
     ui->edtLunarMonth->setText(ToQString(AFields.Month));
     ui->edtLunarDay->setText(ToQString(AFields.Day));
     ui->edtSummary->setText(ToQString(AFields.Summary));
+    ui->chkLunarLeap->setChecked(AFields.IsLeapMonth);
 }
 
 void TfrmSpecified::SetDay(const std::string& ADay) {

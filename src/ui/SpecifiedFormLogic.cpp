@@ -6,6 +6,10 @@
 
 #include <fmt/format.h>
 
+std::string SpecifiedMonthText(const TSpecifiedData& AData) {
+    return fmt::format("{0}{1}", AData.IsLeapMonth() ? LeapMonthMark : "", AData.Month());
+}
+
 TSpecifiedFormLogic::TSpecifiedFormLogic(ISpecifiedFormView& AView, TSpecifiedData* AData)
     : FView(AView), FData(AData) {}
 
@@ -20,7 +24,8 @@ void TSpecifiedFormLogic::FormShow() {
         FView.SetDeleteAllowed(false);
         return;
     }
-    FView.SetFields({fmt::format("{0:02}", FData->Month()), FData->DayStr(), FData->Summary()});
+    FView.SetFields({fmt::format("{0:02}", FData->Month()), FData->DayStr(), FData->Summary(),
+                     FData->IsLeapMonth()});
     FView.SetLastDayChecked(FData->Day() == LastDayOfMonth);
     if (FData->Day() == LastDayOfMonth)
         chkLunarLastDayClick();
@@ -69,10 +74,12 @@ void TSpecifiedFormLogic::btnSaveClick() {
     if (FData) {
         FData->SetMonth(Month);
         FData->SetDay(Day);
+        FData->SetLeapMonth(Fields.IsLeapMonth);
         FData->SetSummary(std::move(Summary));
         FView.EndDialog(mrSpecifiedUpdate);
     } else {
-        FNewData = std::make_unique<TSpecifiedData>(std::string(), Month, Day, std::move(Summary));
+        FNewData = std::make_unique<TSpecifiedData>(std::string(), Month, Day, std::move(Summary),
+                                                    Fields.IsLeapMonth);
         FData = FNewData.get();
         FView.EndDialog(mrSpecifiedAppend);
     }
@@ -86,6 +93,7 @@ void TSpecifiedFormLogic::btnCancelClick() {
     const TSpecifiedFields Fields = FView.Fields();
     const bool Unchanged = ParseDecimal(Fields.Month).value_or(0) == FData->Month() &&
                            ParseDecimal(Fields.Day).value_or(LastDayOfMonth) == FData->Day() &&
+                           Fields.IsLeapMonth == FData->IsLeapMonth() &&
                            Fields.Summary == FData->Summary();
     if (!Unchanged &&
         FView.AskQuestion("변경된 내용이 있습니다.\r\n그래도 취소하시겠습니까?") == TAnswer::No)
@@ -97,7 +105,8 @@ void TSpecifiedFormLogic::btnDeleteClick() {
     if (!FData)
         return;
     if (FView.AskQuestion(fmt::format("기념일 '{0}({1}월 {2}일)'을\r\n삭제하시겠습니까?",
-                                      FData->Summary(), FData->Month(), FData->DayStr())) ==
+                                      FData->Summary(), SpecifiedMonthText(*FData),
+                                      FData->DayStr())) ==
         TAnswer::No)
         return;
     FView.EndDialog(mrSpecifiedDelete);

@@ -7,6 +7,11 @@
 
 class TSpecifiedData;
 
+// The mark before the month of a leap-month date: "윤4월".
+inline constexpr const char* LeapMonthMark = "윤";
+// The anniversary's month as the questions name it: "4", or "윤4" for a leap month.
+std::string SpecifiedMonthText(const TSpecifiedData& AData);
+
 // The behaviour behind the anniversary dialog's handlers. The dialog edits the record it is
 // given in place, or makes a new one when given none; it never owns a stored record.
 class TSpecifiedFormLogic {

@@ -23,11 +23,12 @@ struct TSpecifiedFormResult {
     std::unique_ptr<TSpecifiedData> NewData;
 };
 
-// The three texts of the dialog, as typed.
+// The three texts of the dialog, as typed, and the leap-month box beside the month.
 struct TSpecifiedFields {
     std::string Month;
     std::string Day;
     std::string Summary;
+    bool IsLeapMonth = false;
 
     friend bool operator==(const TSpecifiedFields&, const TSpecifiedFields&) = default;
 };

@@ -4,6 +4,8 @@
 #include "ui/FormSupport.h"
 #include "ui/MainFormLogic.h"
 
+#include <limits>
+
 namespace {
 
 struct TColumnInfo {
@@ -13,6 +15,7 @@ struct TColumnInfo {
 
 constexpr TColumnInfo Columns[TSpecifiedListModel::colCount] = {
     {"음력일자", 100},
+    {"다음 양력", 130},
     {"기념일 종류", 320},
 };
 
@@ -20,9 +23,11 @@ constexpr TColumnInfo Columns[TSpecifiedListModel::colCount] = {
 
 TSpecifiedListModel::TSpecifiedListModel(QObject* AParent) : QAbstractTableModel(AParent) {}
 
-void TSpecifiedListModel::SetList(const TSpecifiedDataList* AList) {
+void TSpecifiedListModel::SetList(const TSpecifiedDataList* AList, TSpecifiedNextDates ANextDates) {
     beginResetModel();
     FList = AList;
+    FNextDateOf = std::move(ANextDates);
+    FNextDates = NextDates();
     endResetModel();
 }
 
@@ -31,7 +36,26 @@ void TSpecifiedListModel::BeginChange() {
 }
 
 void TSpecifiedListModel::EndChange() {
+    FNextDates = NextDates();
     endResetModel();
+}
+
+void TSpecifiedListModel::RefreshNextDates() {
+    std::vector<std::optional<TSpecifiedNextDate>> Fresh = NextDates();
+    if (Fresh == FNextDates)
+        return;
+    FNextDates = std::move(Fresh);
+    emit dataChanged(index(0, colNextDate), index(rowCount() - 1, colNextDate));
+}
+
+std::vector<std::optional<TSpecifiedNextDate>> TSpecifiedListModel::NextDates() const {
+    std::vector<std::optional<TSpecifiedNextDate>> Result;
+    if (!FList || !FNextDateOf)
+        return Result;
+    Result.reserve(static_cast<std::size_t>(FList->Count()));
+    for (int Row = 0; Row < FList->Count(); ++Row)
+        Result.push_back(FNextDateOf(*FList->Get(Row)));
+    return Result;
 }
 
 TSpecifiedData* TSpecifiedListModel::Record(const QModelIndex& AIndex) const {
@@ -54,11 +78,19 @@ int TSpecifiedListModel::columnCount(const QModelIndex& AParent) const {
 
 QVariant TSpecifiedListModel::data(const QModelIndex& AIndex, int ARole) const {
     const TSpecifiedData* Data = Record(AIndex);
-    if (!Data || ARole != Qt::DisplayRole)
+    if (!Data || (ARole != Qt::DisplayRole && ARole != SortRole))
         return {};
+    const auto Row = static_cast<std::size_t>(AIndex.row());
+    const std::optional<TSpecifiedNextDate> Next =
+        Row < FNextDates.size() ? FNextDates[Row] : std::nullopt;
     switch (AIndex.column()) {
     case colLunarDate:
-        return ToQString(TMainFormLogic::SpecifiedCaption(*Data));
+        return ToQString(ARole == SortRole ? TMainFormLogic::SpecifiedOrderKey(*Data)
+                                           : TMainFormLogic::SpecifiedCaption(*Data));
+    case colNextDate:
+        if (ARole == SortRole)
+            return Next ? qlonglong(Next->DaysUntil) : std::numeric_limits<qlonglong>::max();
+        return ToQString(TMainFormLogic::NextDateText(Next));
     case colSummary:
         return ToQString(Data->Summary());
     default:

@@ -1,31 +1,44 @@
 #pragma once
 
+#include "ui/MainFormView.h"
+
 #include <QAbstractTableModel>
+
+#include <optional>
+#include <vector>
 
 class TSpecifiedData;
 class TSpecifiedDataList;
 
 // The anniversary list as a table: one row per record of the controller's list, in the list's
-// order (a sort proxy puts the rows in caption order for the view). The model reads the
-// records where they are and keeps no copy of them; whoever changes the list brackets the
-// change with BeginChange and EndChange.
+// order (a sort proxy puts the rows in the order the user chose for the view). The model reads
+// the records where they are and keeps no copy of them; whoever changes the list brackets the
+// change with BeginChange and EndChange. The next solar date of each record is worked out when
+// the list is shown or changes, and again by RefreshNextDates, since it moves with the day.
 class TSpecifiedListModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     // The columns, left to right.
     enum TColumn : int {
-        colLunarDate, // "%.2d월 %s일", the caption the list is sorted by
+        colLunarDate, // "%.2d월 %s일"
+        colNextDate,  // "2027-01-05 (D-20)"
         colSummary,
         colCount
     };
+    // What the sort proxy compares: the lunar date in calendar order, the next date as a day
+    // number (none after every date), the summary as text.
+    static constexpr int SortRole = Qt::UserRole;
 
     explicit TSpecifiedListModel(QObject* AParent = nullptr);
 
-    // Shows the records of AList from now on; nullptr shows none.
-    void SetList(const TSpecifiedDataList* AList);
+    // Shows the records of AList from now on, with their next dates from ANextDates; nullptr
+    // shows none.
+    void SetList(const TSpecifiedDataList* AList, TSpecifiedNextDates ANextDates = {});
     void BeginChange();
     void EndChange();
+    // Works the next dates out again; the rows whose date moved are redrawn and sorted again.
+    void RefreshNextDates();
 
     // The record of a row of this model; nullptr for an index that names none.
     TSpecifiedData* Record(const QModelIndex& AIndex) const;
@@ -39,5 +52,10 @@ public:
                         int ARole = Qt::DisplayRole) const override;
 
 private:
+    std::vector<std::optional<TSpecifiedNextDate>> NextDates() const;
+
     const TSpecifiedDataList* FList = nullptr;
+    TSpecifiedNextDates FNextDateOf;
+    // The next date of each row, in the list's order.
+    std::vector<std::optional<TSpecifiedNextDate>> FNextDates;
 };

@@ -79,6 +79,7 @@ public:
 // What the user types into the anniversary dialog before pressing its save button.
 struct TDialogInput {
     std::string Month, Day, Summary;
+    bool Leap = false;
 };
 
 class TFakeMainView : public TFakeMessages<IMainFormView> {
@@ -97,7 +98,7 @@ public:
 
     // One row of the anniversary list as it is shown.
     struct TItem {
-        std::string Caption, Summary;
+        std::string Caption, NextDate, Summary;
         TSpecifiedData* Data;
         friend bool operator==(const TItem&, const TItem&) = default;
     };
@@ -113,6 +114,7 @@ public:
     void FocusYearRangeStart() override { RangeStartFocused = true; }
     std::optional<TLunarDaysDisplayType> DisplayType() const override { return Display; }
     bool SpecifiedDispDate() const override { return DispDate; }
+    TReminderDays SpecifiedReminders() const override { return Reminders; }
 
     bool ShowNoticeOfferingFolder(const std::string& AText) override {
         Notices.push_back(AText);
@@ -131,8 +133,10 @@ public:
         return SaveChoice;
     }
 
-    void ShowSpecifiedList(const TSpecifiedDataList& AList) override {
+    void ShowSpecifiedList(const TSpecifiedDataList& AList,
+                           TSpecifiedNextDates ANextDates) override {
         FList = &AList;
+        FNextDates = std::move(ANextDates);
         Refresh();
     }
     void SpecifiedListChanging() override {
@@ -166,6 +170,7 @@ public:
         Logic.FormShow();
         Dialog.LastDay = false;
         Dialog.Type(DialogInput->Month, DialogInput->Day, DialogInput->Summary);
+        Dialog.Typed.IsLeapMonth = DialogInput->Leap;
         Dialog.Guarded([&] { Logic.btnSaveClick(); });
         Notices.insert(Notices.end(), Dialog.Notices.begin(), Dialog.Notices.end());
         TSpecifiedFormResult Result;
@@ -212,6 +217,7 @@ public:
     bool RangeStartFocused = false;
     std::optional<TLunarDaysDisplayType> Display = lddtKor;
     bool DispDate = true;
+    TReminderDays Reminders;
 
     bool OpenFolderAnswer = false;
     std::vector<std::string> OpenedFolders;
@@ -230,20 +236,26 @@ public:
     std::optional<TDialogInput> DialogInput;
 
 private:
-    // The rows in caption order; equal captions keep the list's order.
+    // The rows in lunar date order; equal dates keep the list's order.
     void Refresh() {
         Items.clear();
         if (!FList)
             return;
         for (int Index = 0; Index < FList->Count(); ++Index) {
             TSpecifiedData* Record = FList->Get(Index);
-            Items.push_back({TMainFormLogic::SpecifiedCaption(*Record), Record->Summary(), Record});
+            Items.push_back({TMainFormLogic::SpecifiedCaption(*Record),
+                             TMainFormLogic::NextDateText(FNextDates ? FNextDates(*Record)
+                                                                     : std::nullopt),
+                             Record->Summary(), Record});
         }
-        std::stable_sort(Items.begin(), Items.end(),
-                         [](const TItem& A, const TItem& B) { return A.Caption < B.Caption; });
+        std::stable_sort(Items.begin(), Items.end(), [](const TItem& A, const TItem& B) {
+            return TMainFormLogic::SpecifiedOrderKey(*A.Data) <
+                   TMainFormLogic::SpecifiedOrderKey(*B.Data);
+        });
     }
 
     const TSpecifiedDataList* FList = nullptr;
+    TSpecifiedNextDates FNextDates;
     bool FChanging = false;
 };
 

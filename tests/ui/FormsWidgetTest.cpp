@@ -3,6 +3,7 @@
 #include "ui/MainForm.h"
 #include "ui/MainFormView.h"
 #include "ui/SpecifiedForm.h"
+#include "ui/SpecifiedListModel.h"
 
 #include "RoruvVersion.h"
 
@@ -10,6 +11,8 @@
 #include "WidgetSupport.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QHeaderView>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -135,8 +138,78 @@ TEST_F(FormsWidgetTest, StartShowsTheLunarPageAndTheListInDateOrder) {
     const char* Expected[][2] = {{"01월 10일", "하나"}, {"03월 05일", "셋"}, {"12월 말일", "열둘"}};
     for (int Row = 0; Row < 3; ++Row) {
         EXPECT_EQ(List->index(Row, 0).data().toString(), QString::fromUtf8(Expected[Row][0]));
-        EXPECT_EQ(List->index(Row, 1).data().toString(), QString::fromUtf8(Expected[Row][1]));
+        EXPECT_EQ(List->index(Row, TSpecifiedListModel::colSummary).data().toString(),
+                  QString::fromUtf8(Expected[Row][1]));
     }
+}
+
+// The list in lunar date order at start (a leap month after the ordinary month of its number);
+// a click on "다음 양력" sorts by the day, so an anniversary with no next day (a month the
+// calendar cannot hold) goes last, where its empty text would come first.
+TEST_F(FormsWidgetTest, TheNextDateColumnSortsByTheDay) {
+    {
+        TSpecifiedDateController Store(DataPath());
+        Store.AppendData(std::make_unique<TSpecifiedData>("", 4, 1, "윤사월", true));
+        Store.AppendData(std::make_unique<TSpecifiedData>("", 13, 1, "없는 달"));
+        Store.AppendData(std::make_unique<TSpecifiedData>("", 4, 1, "사월"));
+        Store.AppendData(std::make_unique<TSpecifiedData>("", 1, 1, "설날"));
+    }
+    TMainFormOptions Options;
+    Options.SpecifiedFilePath = DataPath();
+    Options.Today = [] {
+        using namespace std::chrono;
+        return year_month_day{year{2020}, month{1}, day{25}}; // lunar 2020-01-01
+    };
+    TfrmMain Form(Options);
+    Activate(Form);
+    Find<QTabWidget>(Form, "pgcCalendar")->setCurrentIndex(1);
+    QTableView* List = Find<QTableView>(Form, "lvSpecified");
+    const auto Column = [&](int AColumn) {
+        QStringList Texts;
+        for (int Row = 0; Row < List->model()->rowCount(); ++Row)
+            Texts << List->model()->index(Row, AColumn).data().toString();
+        return Texts;
+    };
+    EXPECT_EQ(Column(TSpecifiedListModel::colLunarDate),
+              (QStringList{"01월 01일", "04월 01일", "윤04월 01일", "13월 01일"}));
+    EXPECT_EQ(Column(TSpecifiedListModel::colNextDate),
+              (QStringList{"2020-01-25 (오늘)", "2020-04-23 (D-89)", "2020-05-23 (D-119)", ""}));
+
+    List->horizontalHeader()->setSortIndicator(TSpecifiedListModel::colNextDate,
+                                              Qt::DescendingOrder);
+    EXPECT_EQ(Column(TSpecifiedListModel::colSummary),
+              (QStringList{"없는 달", "윤사월", "사월", "설날"}));
+    QTest::mouseClick(List->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(List->horizontalHeader()->sectionViewportPosition(
+                                 TSpecifiedListModel::colNextDate) + 5,
+                             5));
+    EXPECT_EQ(List->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(Column(TSpecifiedListModel::colSummary),
+              (QStringList{"설날", "사월", "윤사월", "없는 달"}));
+}
+
+// "없음" stands alone among the reminders: choosing it clears the others, choosing another
+// clears it, clearing the last other brings it back.
+TEST_F(FormsWidgetTest, NoReminderAndTheRemindersExcludeEachOther) {
+    TfrmMain Form(DataPath());
+    Activate(Form);
+    Find<QTabWidget>(Form, "pgcCalendar")->setCurrentIndex(1);
+    QCheckBox* None = Find<QCheckBox>(Form, "chkReminderNone");
+    QCheckBox* OnTheDay = Find<QCheckBox>(Form, "chkReminder0");
+    QCheckBox* WeekBefore = Find<QCheckBox>(Form, "chkReminder7");
+    EXPECT_TRUE(None->isChecked());
+    QTest::mouseClick(OnTheDay, Qt::LeftButton);
+    QTest::mouseClick(WeekBefore, Qt::LeftButton);
+    EXPECT_FALSE(None->isChecked());
+    EXPECT_TRUE(OnTheDay->isChecked() && WeekBefore->isChecked());
+    QTest::mouseClick(None, Qt::LeftButton);
+    EXPECT_TRUE(None->isChecked());
+    EXPECT_FALSE(OnTheDay->isChecked() || WeekBefore->isChecked());
+    QTest::mouseClick(None, Qt::LeftButton); // cannot be cleared on its own
+    EXPECT_TRUE(None->isChecked());
+    QTest::mouseClick(WeekBefore, Qt::LeftButton);
+    QTest::mouseClick(WeekBefore, Qt::LeftButton);
+    EXPECT_TRUE(None->isChecked());
 }
 
 TEST_F(FormsWidgetTest, EscapeCancelsTheDialogThroughTheCancelButton) {

@@ -3,6 +3,7 @@
 #include "anniversaries/SpecifiedDataController.h"
 #include "ui/MainForm.h"
 #include "ui/SpecifiedForm.h"
+#include "ui/SpecifiedListModel.h"
 
 #include "TempFolder.h"
 #include "WidgetSupport.h"
@@ -134,7 +135,7 @@ TEST_F(KeyboardWidgetTest, TheListLetsTabGoAndTakesEnterAndDelete) {
     List->setFocus();
     List->selectRow(1); // 03월 05일
     Press(Qt::Key_Tab);
-    EXPECT_EQ(Focused(), Find<QPushButton>(Form, "btnMakeSpecifiedCalendar"));
+    EXPECT_EQ(Focused(), Find<QCheckBox>(Form, "chkReminderNone"));
     List->setFocus();
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(Focused(), Find<QPushButton>(Form, "btnDelSpecified"));
@@ -162,16 +163,29 @@ TEST_F(KeyboardWidgetTest, TheListLetsTabGoAndTakesEnterAndDelete) {
     EXPECT_EQ(List->model()->rowCount(), 3);
     WithModals([&] { QTest::keyClick(List, Qt::Key_Delete); }, {Press(QMessageBox::Yes)});
     ASSERT_EQ(List->model()->rowCount(), 1);
-    EXPECT_EQ(List->model()->index(0, 1).data().toString(), QString::fromUtf8("셋"));
+    EXPECT_EQ(List->model()->index(0, TSpecifiedListModel::colSummary).data().toString(),
+              QString::fromUtf8("셋"));
     EXPECT_EQ(TSpecifiedDateController(DataPath()).Count(), 1);
 }
 
-TEST_F(KeyboardWidgetTest, TheDialogsLastDayBoxFollowsTheDayField) {
+// Tab goes month, 윤달, day, 월의 말일로 처리, summary; two digits of the month go straight on
+// to the day, so that a date is typed in one go.
+TEST_F(KeyboardWidgetTest, TheDialogsBoxesFollowTheirFields) {
     TfrmMain Form(DataPath());
     TfrmSpecified Dialog(nullptr, &Form);
     Activate(Dialog);
     QLineEdit* Month = Find<QLineEdit>(Dialog, "edtLunarMonth");
     QLineEdit* Day = Find<QLineEdit>(Dialog, "edtLunarDay");
+    QCheckBox* Leap = Find<QCheckBox>(Dialog, "chkLunarLeap");
+    EXPECT_EQ(Focused(), Month);
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), Leap);
+    Press(Qt::Key_Space);
+    EXPECT_TRUE(Leap->isChecked());
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(Focused(), Day);
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(Focused(), Month);
     QTest::keyClicks(Month, "05");
     EXPECT_EQ(Focused(), Day);

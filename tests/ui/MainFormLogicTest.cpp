@@ -480,6 +480,101 @@ TEST_F(MainFormLogicTest, AFailingStoreKeepsTheItemOfTheAnniversaryItStillHolds)
     EXPECT_EQ(View.Items[0].Data, Logic->SpecifiedDataCtrl().Get(0));
 }
 
+// A leap-month anniversary is listed after the ordinary month of its number, with "윤" before
+// its month, and counts apart from that month in the same-date question.
+TEST_F(MainFormLogicTest, LeapMonthAnniversariesAreMarkedAndKeptApart) {
+    StoreAnniversaries({{"", 5, 1, "오월"}, {"", 4, 1, "윤사월", true}, {"", 4, 1, "사월"}});
+    Start();
+    EXPECT_EQ(View.Captions(),
+              (std::vector<std::string>{"04월 01일", "윤04월 01일", "05월 01일"}));
+
+    View.DialogInput = fakes::TDialogInput{"4", "1", "또 윤사월", true};
+    View.Answers = {TAnswer::No};
+    Logic->btnAddSpecifiedClick();
+    EXPECT_EQ(View.Questions,
+              std::vector<std::string>{"[윤4월 01일]에는 이미 1개의 기념일이 등록되어 있습니다."
+                                       "\r\n - 윤사월\r\n\r\n추가로 기념일을 등록하시겠습니까?"});
+
+    // Edited to the ordinary month and back, through the dialog; the file follows each time.
+    const auto RowOf = [&](const std::string& ASummary) {
+        for (std::size_t Row = 0; Row < View.Items.size(); ++Row)
+            if (View.Items[Row].Summary == ASummary)
+                return static_cast<int>(Row);
+        return -1;
+    };
+    for (const bool Leap : {false, true}) {
+        View.SelectedRows = {RowOf("윤사월")};
+        View.DialogInput = fakes::TDialogInput{"4", "1", "윤사월", Leap};
+        Logic->lvSpecifiedDblClick();
+        EXPECT_EQ(TSpecifiedDateController(DataPath()).GetDatas(4, 1, true).Count(), Leap ? 1 : 0);
+        EXPECT_EQ(View.Items[RowOf("윤사월")].Caption, Leap ? "윤04월 01일" : "04월 01일");
+    }
+}
+
+// The next solar day of each anniversary as of a fixed today (lunar 2017-01-01, solar
+// 2017-01-28): today itself, the years that lack a day 30, the leap month where the year has it.
+TEST_F(MainFormLogicTest, TheListShowsTheNextSolarDayOfEachAnniversary) {
+    struct TCase {
+        TSpecifiedData Record;
+        std::string NextDate;
+    };
+    const TCase Cases[] = {
+        {{"", 1, 1, "설날"}, "2017-01-28 (오늘)"},
+        {{"", 1, 2, "내일"}, "2017-01-29 (D-1)"},
+        // Lunar 2016-12-30 was yesterday; lunar 2017's month 12 has 30 days again.
+        {{"", 12, 99, "그믐"}, "2018-02-15 (D-383)"},
+        // Month 7 has 29 days in lunar 2017, 30 in 2018.
+        {{"", 7, 30, "칠월 그믐"}, "2018-09-09 (D-589)"},
+        // 2017 has a leap month 5 and no leap month 4.
+        {{"", 5, 1, "윤오월", true}, "2017-06-24 (D-147)"},
+        {{"", 4, 1, "윤사월", true}, "2017-04-26 (D-88)"},
+        {{"", 5, 1, "오월"}, "2017-05-26 (D-118)"},
+    };
+    for (const TCase& Case : Cases)
+        StoreAnniversaries({Case.Record});
+    Start();
+    for (const TCase& Case : Cases) {
+        const auto Item = std::find_if(View.Items.begin(), View.Items.end(), [&](const auto& AItem) {
+            return AItem.Summary == Case.Record.Summary();
+        });
+        ASSERT_NE(Item, View.Items.end());
+        EXPECT_EQ(Item->NextDate, Case.NextDate) << Case.Record.Summary();
+    }
+
+    // The next day moves with today: the day after, New Year's Day is a year away.
+    Logic = std::make_unique<TMainFormLogic>(View, DataPath(), [] {
+        return year_month_day{year{2017}, month{1}, day{29}};
+    });
+    Logic->LoadSpecifiedList();
+    EXPECT_EQ(View.Items.front().NextDate, "2018-02-16 (D-383)");
+}
+
+TEST_F(MainFormLogicTest, RemindersGoIntoTheStandardFormOnly) {
+    StoreAnniversaries({{"", 3, 12, "어머니 생신"}});
+    Start();
+    SetRange("2017", "2017");
+    View.Reminders = {0, 7};
+    const std::string Phone = Temp.File("phone.ics");
+    const std::string Standard = Temp.File("standard.ics");
+    View.SaveChoice = TSaveChoice{Phone, 0};
+    Logic->btnMakeSpecifiedCalendarClick();
+    View.SaveChoice = TSaveChoice{Standard, 1};
+    Logic->btnMakeSpecifiedCalendarClick();
+    EXPECT_EQ(View.Notices, (std::vector<std::string>{Done(Phone), Done(Standard)}));
+
+    const std::string PhoneText = ReadFile(Phone);
+    EXPECT_EQ(PhoneText.find(std::string("V\0A\0L\0A\0R\0M\0", 12)), std::string::npos);
+    const std::string StandardText = ReadFile(Standard);
+    EXPECT_NE(StandardText.find("BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:PT9H\r\n"),
+              std::string::npos);
+    EXPECT_NE(StandardText.find("TRIGGER:-P6DT15H\r\n"), std::string::npos);
+
+    View.Reminders.clear();
+    View.Answers = {TAnswer::Yes};
+    Logic->btnMakeSpecifiedCalendarClick();
+    EXPECT_EQ(ReadFile(Standard).find("VALARM"), std::string::npos);
+}
+
 TEST_F(MainFormLogicTest, AboutNoticeNamesTheProgramAndItsVersion) {
     Start();
     Logic->btnAboutClick();

@@ -1,9 +1,12 @@
 // The save dialog as the user meets it: Qt's own file dialog, driven by the keyboard.
+#include "anniversaries/SpecifiedData.h"
+#include "anniversaries/SpecifiedDataController.h"
 #include "ui/MainForm.h"
 
 #include "TempFolder.h"
 #include "WidgetSupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -79,6 +82,28 @@ TEST(SaveDialogWidget, TheChosenEntryDecidesTheFileForm) {
     const std::string StandardBytes = ReadFile(Standard);
     EXPECT_EQ(StandardBytes.rfind("BEGIN:VCALENDAR\r\n", 0), 0u); // UTF-8, no byte-order mark
     EXPECT_NE(StandardBytes.find("\r\nUID:"), std::string::npos);
+}
+
+// The reminders chosen on the anniversary page reach a file of the standard form, and only
+// that form.
+TEST(SaveDialogWidget, RemindersGoIntoTheStandardFormOnly) {
+    TTempFolder Temp;
+    TSpecifiedDateController(Temp.File("SpecifiedData.dat"))
+        .AppendData(std::make_unique<TSpecifiedData>("", 3, 12, "어머니 생신"));
+    TfrmMain Form(Temp.File("SpecifiedData.dat"));
+    Activate(Form);
+    Find<QLineEdit>(Form, "edtStartOfRange")->setText("2017");
+    Find<QLineEdit>(Form, "edtEndOfRange")->setText("2017");
+    Find<QCheckBox>(Form, "chkReminder1")->click();
+    QPushButton* Make = Find<QPushButton>(Form, "btnMakeSpecifiedCalendar");
+
+    const std::string Standard = Temp.File("standard.ics");
+    WithModals([&] { Make->click(); }, {SaveAs(1, Standard), CloseCompletion(Standard)});
+    EXPECT_NE(ReadFile(Standard).find("BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-P0DT15H\r\n"),
+              std::string::npos);
+    const std::string Phone = Temp.File("phone.ics");
+    WithModals([&] { Make->click(); }, {SaveAs(0, Phone), CloseCompletion(Phone)});
+    EXPECT_EQ(ReadFile(Phone).find(std::string("V\0A\0L\0A\0R\0M\0", 12)), std::string::npos);
 }
 
 } // namespace

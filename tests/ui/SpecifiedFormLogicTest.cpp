@@ -197,6 +197,43 @@ TEST(SpecifiedFormLogic, DeleteQuestionShowsTheStoredValues) {
     EXPECT_EQ(View.ModalResult, mrSpecifiedDelete);
 }
 
+// The leap-month box is one more field of the record: shown, saved either way, counted as a
+// change by the cancel button and named in the delete question.
+TEST(SpecifiedFormLogic, TheLeapMonthBoxIsShownSavedAndNamed) {
+    TSpecifiedData Record("id", 4, 1, "할머니 생신", true);
+    TFakeSpecifiedView View;
+    TSpecifiedFormLogic Logic(View, &Record);
+    Logic.FormShow();
+    EXPECT_EQ(View.Typed, (TSpecifiedFields{"04", "01", "할머니 생신", true}));
+
+    View.Answers = {TAnswer::No};
+    Logic.btnDeleteClick();
+    EXPECT_EQ(View.Questions.back(), "기념일 '할머니 생신(윤4월 01일)'을\r\n삭제하시겠습니까?");
+
+    View.Typed.IsLeapMonth = false;
+    View.Answers = {TAnswer::No};
+    Logic.btnCancelClick();
+    EXPECT_EQ(View.Questions.back(), "변경된 내용이 있습니다.\r\n그래도 취소하시겠습니까?");
+    EXPECT_FALSE(View.ModalResult.has_value());
+
+    for (const bool Leap : {false, true}) {
+        View.Typed.IsLeapMonth = Leap;
+        View.ModalResult.reset();
+        Logic.btnSaveClick();
+        EXPECT_EQ(View.ModalResult, mrSpecifiedUpdate);
+        EXPECT_EQ(Record.IsLeapMonth(), Leap);
+    }
+
+    TFakeSpecifiedView NewView;
+    TSpecifiedFormLogic NewLogic(NewView, nullptr);
+    NewView.Typed = {"6", "10", "아버지 생신", true};
+    NewLogic.btnSaveClick();
+    const std::unique_ptr<TSpecifiedData> Added = NewLogic.TakeNewData();
+    ASSERT_TRUE(Added);
+    EXPECT_TRUE(Added->IsLeapMonth());
+    EXPECT_EQ(Added->Month(), 6);
+}
+
 TEST(SpecifiedFormLogic, LeavingADayOf30OffersTheLastDay) {
     const std::string Question =
         "30일이 없는 달은 표시되지 않을 수 있습니다.\r\n매달 말일로 처리하겠습니까??";
