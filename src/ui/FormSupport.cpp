@@ -1,12 +1,14 @@
 #include "ui/FormSupport.h"
 
 #include "ui/EditInput.h"
+#include "RoruvVersion.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -17,6 +19,10 @@
 
 void SetUpApplication(QApplication& AApplication) {
     AApplication.setApplicationName(QString::fromUtf8(ApplicationTitle));
+    // The desktop finds the menu entry and the icon by this name; the icon comes from the
+    // installed theme (a build tree has none, and the window manager's default serves).
+    QGuiApplication::setDesktopFileName(QStringLiteral(RORUV_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(RORUV_APP_ID)));
     // The program speaks Korean whatever the desktop's language, Qt's own texts (the buttons of
     // every box, the save dialog) included.
     const QLocale Korean(QLocale::Korean, QLocale::SouthKorea);

@@ -21,6 +21,8 @@ if [ "$window" = 1 ]; then
   desktop-file-validate "$desktop" || fail "desktop entry"
   grep -qx 'Exec=qzRoruvIradadodUzidudiro' "$desktop" || fail "the entry does not start the window"
   grep -qx 'Categories=Office;Calendar;' "$desktop" || fail "categories"
+  lexgrog "$root/share/man/man1/qzRoruvIradadodUzidudiro.1.gz" | grep -q 'qzRoruvIradadodUzidudiro - ' \
+    || fail "the window has no manual page man can read"
   for key in 'Name\[ko\]' 'Comment\[ko\]' Name Comment; do
     grep -q "^$key=" "$desktop" || fail "the entry has no $key"
   done
