@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QSortFilterProxyModel>
@@ -48,6 +50,7 @@ TfrmMain::TfrmMain(const TMainFormOptions& AOptions, QWidget* AParent)
     : QWidget(AParent), ui(std::make_unique<Ui::TfrmMain>()),
       FSpecifiedModel(new TSpecifiedListModel(this)),
       FSpecifiedSorted(new QSortFilterProxyModel(this)), FNextDatesTimer(new QTimer(this)),
+      FSpecifiedWatcher(new QFileSystemWatcher(this)), FSpecifiedReloadTimer(new QTimer(this)),
       FProgramFolder(AOptions.ProgramFolder) {
     ui->setupUi(this);
 
@@ -100,8 +103,18 @@ TfrmMain::TfrmMain(const TMainFormOptions& AOptions, QWidget* AParent)
     connect(FNextDatesTimer, &QTimer::timeout, FSpecifiedModel,
             &TSpecifiedListModel::RefreshNextDates);
     FNextDatesTimer->start();
+    // A writer's temporary file, its rename and the folder's change come as a burst: one
+    // reload after it.
+    FSpecifiedReloadTimer->setSingleShot(true);
+    FSpecifiedReloadTimer->setInterval(100);
+    connect(FSpecifiedReloadTimer, &QTimer::timeout, this, &TfrmMain::SpecifiedFileChanged);
+    connect(FSpecifiedWatcher, &QFileSystemWatcher::fileChanged, this,
+            &TfrmMain::SpecifiedFileWatched);
+    connect(FSpecifiedWatcher, &QFileSystemWatcher::directoryChanged, this,
+            &TfrmMain::SpecifiedFileWatched);
 
     FormCreate(AOptions);
+    WatchSpecifiedFile();
 }
 
 TfrmMain::~TfrmMain() {
@@ -122,8 +135,38 @@ void TfrmMain::FormShow() {
 void TfrmMain::FormDestroy() {
     // The model must not read the controller's list once the logic has freed it.
     FNextDatesTimer->stop();
+    FSpecifiedReloadTimer->stop();
+    FSpecifiedWatcher->disconnect(this);
     FSpecifiedModel->SetList(nullptr);
     FLogic.reset();
+}
+
+void TfrmMain::WatchSpecifiedFile() {
+    const QString File = ToQString(FLogic->SpecifiedFilePath());
+    QString Watched = File;
+    while (!QFileInfo::exists(Watched)) {
+        const QString Above = QFileInfo(Watched).absolutePath();
+        if (Above == Watched)
+            break;
+        Watched = Above;
+    }
+    // Watched afresh every time: after a rename over the file the old watch may still name the
+    // path while it follows the replaced file.
+    const QStringList Now = FSpecifiedWatcher->files() + FSpecifiedWatcher->directories();
+    if (!Now.isEmpty())
+        FSpecifiedWatcher->removePaths(Now);
+    if (QFileInfo::exists(Watched))
+        FSpecifiedWatcher->addPath(Watched);
+}
+
+void TfrmMain::SpecifiedFileWatched() {
+    WatchSpecifiedFile();
+    FSpecifiedReloadTimer->start();
+}
+
+void TfrmMain::SpecifiedFileChanged() {
+    WatchSpecifiedFile();
+    RunGuarded(this, [this] { FLogic->SpecifiedFileChanged(); });
 }
 
 void TfrmMain::showEvent(QShowEvent* AEvent) {

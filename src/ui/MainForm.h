@@ -13,6 +13,7 @@ namespace Ui {
 class TfrmMain;
 }
 class QCheckBox;
+class QFileSystemWatcher;
 class QKeyEvent;
 class QSortFilterProxyModel;
 class QTimer;
@@ -63,6 +64,13 @@ private:
     // "없음" stands alone: choosing it clears the other reminders, choosing another clears it,
     // and clearing the last other brings it back.
     void ReminderBoxToggled(QCheckBox* ABox, bool AChecked);
+    // Watches the anniversary file, or while there is none the nearest folder above it that
+    // exists, so that a file made or replaced (written elsewhere and renamed over it) is seen.
+    void WatchSpecifiedFile();
+    // The watched file or folder changed: the list reads the file again once the burst of
+    // changes is over.
+    void SpecifiedFileWatched();
+    void SpecifiedFileChanged();
     void FormShow();
     void FormDestroy();
     void SetMinimumSizeHoldingEveryText();
@@ -103,6 +111,8 @@ private:
     QSortFilterProxyModel* FSpecifiedSorted;
     // The next dates move with the day: looked at again now and then.
     QTimer* FNextDatesTimer;
+    QFileSystemWatcher* FSpecifiedWatcher;
+    QTimer* FSpecifiedReloadTimer;
     // The IDs of the rows selected, and of the current row, when a change of the list began;
     // selected and current again after it where they are still in the list.
     std::set<std::string> FSelectedIDs;

@@ -3,6 +3,7 @@
 #include "RoruvVersion.h"
 #include "anniversaries/SpecifiedData.h"
 #include "anniversaries/SpecifiedDataController.h"
+#include "anniversaries/SpecifiedDataFileToIni.h"
 #include "common/Decimal.h"
 #include "common/Exception.h"
 #include "generation/MakeCalendarController.h"
@@ -325,8 +326,41 @@ void TMainFormLogic::btnDelSpecifiedClick() {
     if (FView.AskQuestion(fmt::format("선택한 기념일 {0}개를 삭제하시겠습니까?",
                                       Selected.size())) != TAnswer::Yes)
         return;
-    for (TSpecifiedData* Record : Selected)
-        DeleteSpecified(Record);
+    // One that another program removed meanwhile does not stop the others; it is told after.
+    std::size_t Gone = 0;
+    for (TSpecifiedData* Record : Selected) {
+        try {
+            DeleteSpecified(Record);
+        } catch (const ESpecifiedDataGone&) {
+            ++Gone;
+        }
+    }
+    if (Gone > 0)
+        FView.ShowNotice(fmt::format(
+            "선택한 기념일 중 {0}개는 다른 프로그램에서 이미 삭제되었습니다.", Gone));
+}
+
+void TMainFormLogic::SpecifiedFileChanged() {
+    try {
+        const TSpecifiedListChange Change(FView);
+        FSpecifiedDataCtrl->Reload();
+    } catch (const std::exception& E) {
+        if (FReloadError != E.what()) {
+            FReloadError = E.what();
+            FView.ShowNotice(fmt::format(
+                "기념일 파일을 다시 읽을 수 없어 목록을 그대로 둡니다.\r\n(오류내용: {0})",
+                E.what()));
+        }
+        return;
+    }
+    FReloadError.clear();
+}
+
+std::string TMainFormLogic::SpecifiedFilePath() const {
+    const TSpecifiedDataFile& File = FSpecifiedDataCtrl->DataFile();
+    if (const auto* Ini = dynamic_cast<const TSpecifiedDataFileToIni*>(&File))
+        return Ini->FullPath();
+    return File.FilePath();
 }
 
 void TMainFormLogic::ShowSpecifiedForm(TSpecifiedData* ARecord) {

@@ -51,6 +51,12 @@ public:
     void btnAddSpecifiedClick();
     void btnDelSpecifiedClick();
     void lvSpecifiedDblClick();
+    // Another program changed the anniversary file: the list reads it again (the window keeps
+    // the selection where its records are still there). A file that cannot be read leaves the
+    // list as it was and is reported once, until it can be read again.
+    void SpecifiedFileChanged();
+    // The anniversary file, as a full path: what the window watches.
+    std::string SpecifiedFilePath() const;
 
     bool ReadYearRange(std::uint16_t& AStart, std::uint16_t& AEnd);
     TLunarDaysDisplayType SelectedDisplayType() const;
@@ -90,4 +96,6 @@ private:
     TToday FToday;
     std::unique_ptr<TMakeCalendarController> FMakeCalendarCtrl;
     std::unique_ptr<TSpecifiedDateController> FSpecifiedDataCtrl;
+    // The last failure to read the file again, reported already.
+    std::string FReloadError;
 };

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -573,6 +574,112 @@ TEST_F(MainFormLogicTest, RemindersGoIntoTheStandardFormOnly) {
     View.Answers = {TAnswer::Yes};
     Logic->btnMakeSpecifiedCalendarClick();
     EXPECT_EQ(ReadFile(Standard).find("VALARM"), std::string::npos);
+}
+
+// roruv itself, the program beside the window, on the window's anniversary file; what it
+// printed, and its exit status.
+std::pair<std::string, int> RunRoruv(const std::string& ADataPath, const std::string& AArgs) {
+    const std::string Command = std::string("'") + RORUV_PROGRAM_DIR + "/roruv' anniversary --data '" +
+                                ADataPath + "' " + AArgs + " 2>&1";
+    FILE* Pipe = ::popen(Command.c_str(), "r");
+    if (!Pipe)
+        return {"(not started)", -1};
+    std::string Out;
+    char Buffer[256];
+    while (const std::size_t Read = std::fread(Buffer, 1, sizeof Buffer, Pipe))
+        Out.append(Buffer, Read);
+    return {Out, ::pclose(Pipe)};
+}
+
+// The window and a real roruv process take turns on one file, each working from what it last
+// read: every change of either lands, the window's list follows roruv's after a reload, and
+// the window's edit or delete of a record roruv removed meanwhile is refused or passed over,
+// with the others done.
+TEST_F(MainFormLogicTest, TheWindowAndRoruvTakingTurnsEndWithExactlyTheirChanges) {
+    StoreAnniversaries({{"", 1, 1, "설"}, {"", 8, 15, "추석"}});
+    Start();
+    const auto Roruv = [&](const std::string& AArgs) {
+        const auto [Out, Status] = RunRoruv(DataPath(), AArgs);
+        EXPECT_EQ(Status, 0) << AArgs << ": " << Out;
+        return Out;
+    };
+    const auto Summaries = [&] {
+        std::vector<std::string> Result;
+        for (const auto& Item : View.Items)
+            Result.push_back(Item.Caption + " " + Item.Summary);
+        return Result;
+    };
+    const auto Select = [&](std::initializer_list<std::string> ASummaries) {
+        View.SelectedRows.clear();
+        for (std::size_t Row = 0; Row < View.Items.size(); ++Row)
+            if (std::find(ASummaries.begin(), ASummaries.end(), View.Items[Row].Summary) !=
+                ASummaries.end())
+                View.SelectedRows.push_back(static_cast<int>(Row));
+    };
+
+    View.DialogInput = fakes::TDialogInput{"2", "2", "창에서 추가"};
+    Logic->btnAddSpecifiedClick();
+    const std::string RoruvID = Roruv("add 3 3 'roruv에서 추가'").substr(0, SpecifiedIDLength);
+    Logic->SpecifiedFileChanged();
+    EXPECT_EQ(Summaries(), (std::vector<std::string>{"01월 01일 설", "02월 02일 창에서 추가",
+                                                     "03월 03일 roruv에서 추가",
+                                                     "08월 15일 추석"}));
+
+    // roruv edits the window's record; the window edits roruv's before reading the file again.
+    Select({"창에서 추가"});
+    const std::string WindowID = View.SelectedSpecifiedData()[0]->ID();
+    Roruv("edit " + WindowID + " 2 20 '창에서 추가, roruv가 고침'");
+    Select({"roruv에서 추가"});
+    View.DialogInput = fakes::TDialogInput{"3", "30", "roruv에서 추가, 창이 고침"};
+    Logic->lvSpecifiedDblClick();
+    EXPECT_TRUE(View.Notices.empty()) << View.Notices.front();
+
+    // roruv deletes 설; the window's edit of it is refused, and the list reads the file again.
+    Select({"설"});
+    Roruv("delete " + View.SelectedSpecifiedData()[0]->ID());
+    View.DialogInput = fakes::TDialogInput{"1", "1", "설, 창이 고침"};
+    View.Guarded([&] { Logic->lvSpecifiedDblClick(); });
+    EXPECT_EQ(View.Notices,
+              std::vector<std::string>{"이 기념일은 다른 프로그램에서 이미 삭제되었습니다."});
+    EXPECT_EQ(Summaries(), (std::vector<std::string>{"02월 20일 창에서 추가, roruv가 고침",
+                                                     "03월 30일 roruv에서 추가, 창이 고침",
+                                                     "08월 15일 추석"}));
+
+    // Two selected; roruv deletes one before the window does: the other is deleted all the
+    // same, and the window says what it passed over.
+    View.Notices.clear();
+    Select({"창에서 추가, roruv가 고침", "추석"});
+    Roruv("delete " + WindowID);
+    View.Answers = {TAnswer::Yes};
+    View.Guarded([&] { Logic->btnDelSpecifiedClick(); });
+    EXPECT_EQ(View.Notices, std::vector<std::string>{
+                                "선택한 기념일 중 1개는 다른 프로그램에서 이미 삭제되었습니다."});
+
+    EXPECT_EQ(Roruv("list"), RoruvID + "\t3\t30\troruv에서 추가, 창이 고침\n");
+    EXPECT_EQ(Summaries(), std::vector<std::string>{"03월 30일 roruv에서 추가, 창이 고침"});
+}
+
+// A file another program turned into something unreadable leaves the list as it was, says so
+// once, and is read again once it is whole.
+TEST_F(MainFormLogicTest, AFileThatCannotBeReadAgainKeepsTheList) {
+    StoreAnniversaries({{"", 3, 12, "어머니 생신"}});
+    Start();
+    const std::string Kept = ReadFile(DataPath());
+    std::filesystem::remove(DataPath());
+    std::filesystem::create_directory(DataPath());
+    Logic->SpecifiedFileChanged();
+    Logic->SpecifiedFileChanged();
+    ASSERT_EQ(View.Notices.size(), 1u);
+    EXPECT_EQ(View.Notices[0].rfind(
+                  "기념일 파일을 다시 읽을 수 없어 목록을 그대로 둡니다.\r\n(오류내용: ", 0),
+              0u);
+    EXPECT_EQ(View.Captions(), std::vector<std::string>{"03월 12일"});
+
+    std::filesystem::remove(DataPath());
+    std::ofstream(DataPath(), std::ios::binary) << Kept;
+    Logic->SpecifiedFileChanged();
+    EXPECT_EQ(View.Notices.size(), 1u);
+    EXPECT_EQ(View.Captions(), std::vector<std::string>{"03월 12일"});
 }
 
 TEST_F(MainFormLogicTest, AboutNoticeNamesTheProgramAndItsVersion) {
