@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -37,11 +38,13 @@ std::string HomeFolder() {
     return "/";
 }
 
-bool IsWritableFolder(const std::string& AFolder) {
-    return ::access(AFolder.c_str(), W_OK | X_OK) == 0;
-}
-
 } // namespace
+
+bool IsWritableFolder(const std::string& AFolder) {
+    struct stat status {};
+    return ::access(AFolder.c_str(), W_OK | X_OK) == 0 && ::stat(AFolder.c_str(), &status) == 0 &&
+           (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
 
 std::string ExecutableFolder() {
     std::error_code error;
@@ -90,4 +93,26 @@ TSpecifiedFilePlace SpecifiedFilePlace(const std::optional<std::string>& ADataFi
     inputs.Home = HomeFolder();
     inputs.IsWritableFolder = IsWritableFolder;
     return ChooseSpecifiedFilePlace(inputs);
+}
+
+std::string ChooseCalendarSaveFolder(const TCalendarSaveFolderInputs& AInputs) {
+    if (!SameFolder(AInputs.ProgramFolder, AInputs.InstalledFolder) && AInputs.IsWritableFolder &&
+        AInputs.IsWritableFolder(AInputs.ProgramFolder))
+        return AInputs.ProgramFolder;
+    std::error_code error;
+    if (AInputs.DocumentsFolder && !AInputs.DocumentsFolder->empty() &&
+        fs::is_directory(*AInputs.DocumentsFolder, error))
+        return *AInputs.DocumentsFolder;
+    return AInputs.Home;
+}
+
+std::string CalendarSaveFolder(const std::string& AProgramFolder,
+                               const std::optional<std::string>& ADocumentsFolder) {
+    TCalendarSaveFolderInputs inputs;
+    inputs.ProgramFolder = AProgramFolder;
+    inputs.InstalledFolder = RORUV_INSTALL_BINDIR;
+    inputs.DocumentsFolder = ADocumentsFolder;
+    inputs.Home = HomeFolder();
+    inputs.IsWritableFolder = IsWritableFolder;
+    return ChooseCalendarSaveFolder(inputs);
 }

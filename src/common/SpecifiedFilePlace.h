@@ -5,7 +5,8 @@
 #include <string>
 
 // Where the anniversary file lives. Both front ends ask this one place, so that an anniversary
-// added in a terminal shows in the window and the other way round.
+// added in a terminal shows in the window and the other way round. The folder offered for a
+// calendar file follows the same idea of the program's folder.
 
 // The folder of the running executable, ending in '/'.
 std::string ExecutableFolder();
@@ -43,3 +44,27 @@ TSpecifiedFilePlace ChooseSpecifiedFilePlace(const TSpecifiedFilePlaceInputs& AI
 
 // The anniversary file of the running program, ADataFile being the file the user named, if any.
 TSpecifiedFilePlace SpecifiedFilePlace(const std::optional<std::string>& ADataFile = std::nullopt);
+
+// Whether the program may put its files into AFolder: the folder lets this user write into it,
+// and its mode does not mark it read-only for everyone (such a folder is left alone even by
+// root, who may write anywhere).
+bool IsWritableFolder(const std::string& AFolder);
+
+// What the folder offered for a new calendar file depends on; CalendarSaveFolder fills it.
+struct TCalendarSaveFolderInputs {
+    std::string ProgramFolder;                  // the executable's folder
+    std::string InstalledFolder;                // the folder the build installs programs to
+    std::optional<std::string> DocumentsFolder; // the desktop's documents folder, if it names one
+    std::string Home;                           // the user's home folder
+    std::function<bool(const std::string&)> IsWritableFolder;
+};
+
+// The folder in which the save dialog for a calendar file starts: the program's folder where
+// the program may write there (as in a build tree or a portable copy; never the folder it was
+// installed to), else the user's documents folder when there is one, else the home folder.
+std::string ChooseCalendarSaveFolder(const TCalendarSaveFolderInputs& AInputs);
+
+// The same for the running program, whose folder the front end names (the window's own idea of
+// it), with the documents folder the desktop names.
+std::string CalendarSaveFolder(const std::string& AProgramFolder,
+                               const std::optional<std::string>& ADocumentsFolder);

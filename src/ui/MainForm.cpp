@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QSortFilterProxyModel>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -370,6 +371,13 @@ std::string TfrmMain::ProgramFolder() const {
     if (!FProgramFolder.empty())
         return FProgramFolder;
     return ToStdString(QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + '/'));
+}
+
+std::optional<std::string> TfrmMain::DocumentsFolder() const {
+    const QString Folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (Folder.isEmpty())
+        return std::nullopt;
+    return ToStdString(Folder);
 }
 
 std::optional<TSaveChoice> TfrmMain::ChooseSavePath(const std::string& AFolder,

@@ -96,6 +96,7 @@ private:
     bool ShowNoticeOfferingFolder(const std::string& AText) override;
     void OpenFolder(const std::string& AFolder) override;
     std::string ProgramFolder() const override;
+    std::optional<std::string> DocumentsFolder() const override;
     std::optional<TSaveChoice> ChooseSavePath(const std::string& AFolder,
                                               const std::string& AFileName,
                                               const std::vector<TFileFilter>& AFilters) override;

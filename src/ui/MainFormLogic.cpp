@@ -6,6 +6,7 @@
 #include "anniversaries/SpecifiedDataFileToIni.h"
 #include "common/Decimal.h"
 #include "common/Exception.h"
+#include "common/SpecifiedFilePlace.h"
 #include "generation/MakeCalendarController.h"
 #include "ui/EditInput.h"
 #include "ui/SpecifiedFormLogic.h"
@@ -201,8 +202,9 @@ void TMainFormLogic::MakeCalendarFile(
     if (!ReadYearRange(Start, End))
         return;
 
-    const std::optional<TSaveChoice> Choice = FView.ChooseSavePath(
-        FView.ProgramFolder(), ADefaultFileName(Start, End), CalendarFileFilters());
+    const std::optional<TSaveChoice> Choice =
+        FView.ChooseSavePath(CalendarSaveFolder(FView.ProgramFolder(), FView.DocumentsFolder()),
+                             ADefaultFileName(Start, End), CalendarFileFilters());
     if (!Choice)
         return;
 

@@ -94,6 +94,8 @@ public:
 
     // The folder of the program's executable, ending in a path separator.
     virtual std::string ProgramFolder() const = 0;
+    // The user's documents folder as the desktop names it; nullopt when it names none.
+    virtual std::optional<std::string> DocumentsFolder() const = 0;
     // Runs the save dialog in AFolder offering AFileName; nullopt when the user cancels.
     virtual std::optional<TSaveChoice> ChooseSavePath(const std::string& AFolder,
                                                       const std::string& AFileName,

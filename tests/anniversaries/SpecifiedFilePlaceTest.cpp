@@ -67,4 +67,52 @@ TEST(SpecifiedFilePlace, ABuildTreeKeepsTheFileBesideItsPrograms) {
               (std::filesystem::current_path() / "x.dat").string());
 }
 
+// The save dialog starts where a calendar file may go: the program's own folder where it may
+// write there, else the documents folder that exists, else home.
+TEST(CalendarSaveFolder, ProgramFolderWhereWritableThenDocumentsThenHome) {
+    TTempFolder folder;
+    const std::string program = folder / "program";
+    const std::string documents = folder / "Documents";
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(documents);
+    const struct {
+        const char* Name;
+        bool Writable;
+        std::string InstalledFolder;
+        std::optional<std::string> Documents;
+        std::string Expected;
+    } cases[] = {
+        {"a build tree or portable copy", true, "/usr/bin", documents, program},
+        {"a folder the user cannot write", false, "/usr/bin", documents, documents},
+        {"installed, run by root, who may write anywhere", true, program, documents, documents},
+        {"no documents folder named", false, "/usr/bin", std::nullopt, "/home/u"},
+        {"an empty name", false, "/usr/bin", "", "/home/u"},
+        {"a documents folder that does not exist", false, "/usr/bin", folder / "missing",
+         "/home/u"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCalendarSaveFolderInputs inputs;
+        inputs.ProgramFolder = program;
+        inputs.InstalledFolder = c.InstalledFolder;
+        inputs.DocumentsFolder = c.Documents;
+        inputs.Home = "/home/u";
+        inputs.IsWritableFolder = [&](const std::string& AFolder) {
+            EXPECT_EQ(AFolder, program);
+            return c.Writable;
+        };
+        EXPECT_EQ(ChooseCalendarSaveFolder(inputs), c.Expected);
+    }
+}
+
+// A folder whose mode marks it read-only is not written into, even by root.
+TEST(CalendarSaveFolder, AReadOnlyFolderIsNotWritable) {
+    TTempFolder folder;
+    EXPECT_TRUE(IsWritableFolder(folder.Path().string()));
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms(0555));
+    EXPECT_FALSE(IsWritableFolder(folder.Path().string()));
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms(0755));
+    EXPECT_FALSE(IsWritableFolder(folder / "missing"));
+}
+
 } // namespace

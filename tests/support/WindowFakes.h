@@ -123,6 +123,7 @@ public:
     void OpenFolder(const std::string& AFolder) override { OpenedFolders.push_back(AFolder); }
 
     std::string ProgramFolder() const override { return Folder; }
+    std::optional<std::string> DocumentsFolder() const override { return Documents; }
     std::optional<TSaveChoice> ChooseSavePath(const std::string& AFolder,
                                               const std::string& AFileName,
                                               const std::vector<TFileFilter>& AFilters) override {
@@ -223,6 +224,7 @@ public:
     std::vector<std::string> OpenedFolders;
 
     std::string Folder = "/";
+    std::optional<std::string> Documents;
     std::optional<TSaveChoice> SaveChoice; // nullopt: the save dialog is cancelled
     int SaveDialogs = 0;
     std::vector<std::string> OfferedFolders;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -104,6 +105,68 @@ TEST(SaveDialogWidget, RemindersGoIntoTheStandardFormOnly) {
     const std::string Phone = Temp.File("phone.ics");
     WithModals([&] { Make->click(); }, {SaveAs(0, Phone), CloseCompletion(Phone)});
     EXPECT_EQ(ReadFile(Phone).find(std::string("V\0A\0L\0A\0R\0M\0", 12)), std::string::npos);
+}
+
+// Sets an environment variable for the life of the object, then puts back what was there.
+class TScopedEnvironment {
+public:
+    TScopedEnvironment(const char* AName, const QByteArray& AValue)
+        : FName(AName), FHad(qEnvironmentVariableIsSet(AName)), FOld(qgetenv(AName)) {
+        qputenv(AName, AValue);
+    }
+    ~TScopedEnvironment() {
+        if (FHad)
+            qputenv(FName, FOld);
+        else
+            qunsetenv(FName);
+    }
+    TScopedEnvironment(const TScopedEnvironment&) = delete;
+    TScopedEnvironment& operator=(const TScopedEnvironment&) = delete;
+
+private:
+    const char* FName;
+    bool FHad;
+    QByteArray FOld;
+};
+
+// The real dialog starts in the program's folder only while that folder is writable; a
+// read-only one sends it to the documents folder, or home when there is none.
+TEST(SaveDialogWidget, ItStartsInTheProgramFolderOnlyWhereThatIsWritable) {
+    TTempFolder Temp;
+    const std::string Program = Temp / "program";
+    const std::string Home = Temp / "home";
+    const std::string Documents = Home + "/Documents";
+    std::filesystem::create_directories(Program);
+    std::filesystem::create_directories(Home);
+    // The desktop's documents folder is ~/Documents when the user's folder list names none.
+    const TScopedEnvironment HomeVariable("HOME", QByteArray::fromStdString(Home));
+    const TScopedEnvironment ConfigVariable("XDG_CONFIG_HOME",
+                                            QByteArray::fromStdString(Temp / "config"));
+    TMainFormOptions Options;
+    Options.SpecifiedFilePath = Temp / "SpecifiedData.dat";
+    Options.ProgramFolder = Program + "/";
+    TfrmMain Form(Options);
+    Activate(Form);
+    Find<QLineEdit>(Form, "edtStartOfRange")->setText("2017");
+    Find<QLineEdit>(Form, "edtEndOfRange")->setText("2017");
+    QPushButton* Make = Find<QPushButton>(Form, "btnMakeLunarCalendar");
+    const auto StartFolder = [&] {
+        QString Folder;
+        WithModals([&] { Make->click(); }, {[&](QWidget& AModal) {
+                       auto* Dialog = qobject_cast<QFileDialog*>(&AModal);
+                       ASSERT_TRUE(Dialog);
+                       Folder = Dialog->directory().absolutePath();
+                       Dialog->reject();
+                   }});
+        return Folder.toStdString();
+    };
+
+    EXPECT_EQ(StartFolder(), Program);
+    std::filesystem::permissions(Program, std::filesystem::perms(0555));
+    EXPECT_EQ(StartFolder(), Home);
+    std::filesystem::create_directories(Documents);
+    EXPECT_EQ(StartFolder(), Documents);
+    std::filesystem::permissions(Program, std::filesystem::perms(0755));
 }
 
 } // namespace
