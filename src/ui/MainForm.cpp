@@ -66,7 +66,8 @@ TfrmMain::TfrmMain(const TMainFormOptions& AOptions, QWidget* AParent)
     ui->lvSpecified->sortByColumn(TSpecifiedListModel::colLunarDate, Qt::AscendingOrder);
     ui->lvSpecified->installEventFilter(this);
     for (int Column = 0; Column < TSpecifiedListModel::colCount; ++Column)
-        ui->lvSpecified->setColumnWidth(Column, TSpecifiedListModel::ColumnWidth(Column));
+        if (const int Width = TSpecifiedListModel::ColumnWidth(Column); Width > 0)
+            ui->lvSpecified->setColumnWidth(Column, Width);
     ui->lvSpecified->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 
     // The web address is set at build time; a build without one shows no link.

@@ -42,7 +42,7 @@ public:
 
     // The record of a row of this model; nullptr for an index that names none.
     TSpecifiedData* Record(const QModelIndex& AIndex) const;
-    // The designed width of a column, in pixels.
+    // The designed width of a column, in pixels; 0 for the last, which takes the rest.
     static int ColumnWidth(int AColumn);
 
     int rowCount(const QModelIndex& AParent = QModelIndex()) const override;

@@ -1,5 +1,6 @@
 // Writes PNG pictures of the windows as the user meets them, for a look at the layout and the
-// texts: the two pages, the anniversary dialog for a new and a stored anniversary, a notice, a
+// texts: the two pages (the anniversary page with its next dates and two reminders chosen), the
+// anniversary dialog for a new and a stored leap-month anniversary, a notice, a
 // question, the save dialog and the completion notice, and the window at its smallest size.
 //   ui_screenshots OUTPUT_FOLDER
 // Run it on a real X server with a window manager (Xvfb and openbox): the pictures are taken
@@ -11,6 +12,7 @@
 #include "ui/SpecifiedForm.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -88,6 +90,8 @@ int main(int argc, char* argv[]) {
         Store.AppendData(std::make_unique<TSpecifiedData>("", 3, 12, "어머니 생신"));
         Store.AppendData(std::make_unique<TSpecifiedData>("", 11, 99, "할아버지 제사"));
         Store.AppendData(std::make_unique<TSpecifiedData>("", 1, 10, "결혼 기념일"));
+        Store.AppendData(std::make_unique<TSpecifiedData>("", 4, 1, "할머니 생신", true));
+        Store.AppendData(std::make_unique<TSpecifiedData>("", 4, 8, "석가탄신일"));
     }
 
     TfrmMain MainForm(DataPath);
@@ -128,6 +132,8 @@ int main(int argc, char* argv[]) {
 
     auto* Pages = MainForm.findChild<QTabWidget*>("pgcCalendar");
     Pages->setCurrentIndex(1);
+    MainForm.findChild<QCheckBox*>("chkReminder1")->click();
+    MainForm.findChild<QCheckBox*>("chkReminder7")->click();
     Save(MainForm, "main-specified.png");
 
     WithModals([&] { MainForm.findChild<QPushButton*>("btnAddSpecified")->click(); },
@@ -136,9 +142,12 @@ int main(int argc, char* argv[]) {
                    static_cast<QDialog&>(AModal).reject();
                }});
 
+    // The leap-month anniversary, with its 윤달 box.
     auto* List = MainForm.findChild<QTableView*>("lvSpecified");
     List->setFocus();
-    List->selectRow(2);
+    for (int Row = 0; Row < List->model()->rowCount(); ++Row)
+        if (List->model()->index(Row, 0).data().toString().startsWith(QString::fromUtf8("윤")))
+            List->selectRow(Row);
     WithModals([&] { QTest::keyClick(List, Qt::Key_Return); },
                {[&](QWidget& AModal) {
                    Save(MainForm, "dialog-edit.png", &AModal);
