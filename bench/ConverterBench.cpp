@@ -38,26 +38,50 @@ const std::vector<TLunarDateRec>& LunarDays() {
     return days;
 }
 
-// One conversion per iteration, over dates spread through the whole range so that neither the
-// branch predictor nor the optimiser sees the same date twice in a row.
+// 1,024 dates picked through the whole range with a stride of 7,919 days, so that neither the
+// branch predictor nor the optimiser sees the same date twice in a row, but few enough to stay
+// in the processor's first cache: a stride through all 80,353 days made every iteration wait
+// on main memory for its input, which is not the converter's time.
+constexpr std::size_t SpreadCount = 1024;
+
+template <typename TDate> std::vector<TDate> Spread(const std::vector<TDate>& ADays) {
+    std::vector<TDate> picked;
+    for (std::size_t i = 0, at = 0; i < SpreadCount; ++i, at = (at + 7919) % ADays.size())
+        picked.push_back(ADays[at]);
+    return picked;
+}
+
+// The loop of the two benchmarks below with nothing converted: the part of their figures that
+// is not the converter's.
+void BM_LoopOnly(benchmark::State& state) {
+    const auto days = Spread(SolarDays());
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(days[i]);
+        i = (i + 1) % SpreadCount;
+    }
+}
+BENCHMARK(BM_LoopOnly);
+
+// One conversion per iteration.
 void BM_SolarToLunar(benchmark::State& state) {
     const TqzLunarDateConverter converter;
-    const auto& days = SolarDays();
+    const auto days = Spread(SolarDays());
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(converter.SolarToLunar(days[i]));
-        i = (i + 7919) % days.size();
+        i = (i + 1) % SpreadCount;
     }
 }
 BENCHMARK(BM_SolarToLunar);
 
 void BM_LunarToSolar(benchmark::State& state) {
     const TqzLunarDateConverter converter;
-    const auto& days = LunarDays();
+    const auto days = Spread(LunarDays());
     std::size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(converter.LunarToSolar(days[i]));
-        i = (i + 7919) % days.size();
+        i = (i + 1) % SpreadCount;
     }
 }
 BENCHMARK(BM_LunarToSolar);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <string_view>
 
@@ -107,47 +109,149 @@ constexpr std::array<std::int32_t, YearCount + 1> LunarDaysBefore = [] {
     return before;
 }();
 
-// Each year's months laid out ahead of time, so that a conversion looks up where a month
-// starts instead of walking the row. Position p (0-based) is the p + 1-th code of the row.
-struct TYearLayout {
-    std::uint16_t MonthStart[MonthPositions +
-                             1]; // days of the year before position p; [13] the year's length
-    std::uint8_t MonthNumber[MonthPositions]; // the month number at position p (0 for '0')
-    std::uint16_t LeapMask;                   // bit p set for a leap month at position p
-    std::uint16_t ShortMask;                  // bit p set for a 29-day month at position p
-    std::uint8_t LeapPosition;                // 1-based position of the leap month; 0 for none
+// The 1-based position of the first leap month in a row; 0 for a row without one. Ordinary
+// month M stands at position M, or at M + 1 once the leap month has come before it.
+constexpr int LeapPositionOf(std::string_view ARow) {
+    for (int p = 0; p < static_cast<int>(ARow.size()); ++p)
+        if (IsLeapCode(ARow[static_cast<std::size_t>(p)]))
+            return p + 1;
+    return 0;
+}
+
+// True when a row's leap month, at ALeapPosition (0 for none), stands at or before APosition
+// (1-based). One unsigned compare, no branch: 0 - 1 wraps to the largest value.
+constexpr bool LeapMonthAtOrBefore(int ALeapPosition, int APosition) {
+    return static_cast<unsigned>(ALeapPosition - 1) < static_cast<unsigned>(APosition);
+}
+
+// Every lunar month of the table in calendar order, with the day on which it begins counted
+// from 0 at lunar 1881-01-01; one entry more marks the day after the table's end.
+struct TLunarMonth {
+    std::int32_t Start;
+    std::uint16_t Year;
+    std::uint8_t Month;
+    bool IsLeapMonth;
 };
 
-constexpr TYearLayout LayoutOfRow(std::string_view ARow) {
-    TYearLayout layout{};
-    std::uint16_t month = 0;
-    for (int p = 0; p < MonthPositions; ++p) {
-        const char code = ARow[static_cast<std::size_t>(p)];
-        if (code == '1' || code == '2')
-            ++month; // a leap month keeps the number of the month before it
-        layout.MonthNumber[p] = IsMonthCode(code) ? static_cast<std::uint8_t>(month) : 0;
-        if (IsLeapCode(code)) {
-            layout.LeapMask |= static_cast<std::uint16_t>(1u << p);
-            if (layout.LeapPosition == 0)
-                layout.LeapPosition = static_cast<std::uint8_t>(p + 1);
+constexpr int MonthCount = [] {
+    int count = 0;
+    for (std::string_view row : LunarMonthTable)
+        for (char code : row)
+            count += IsMonthCode(code) ? 1 : 0;
+    return count;
+}();
+
+constexpr std::array<TLunarMonth, MonthCount + 1> LunarMonths = [] {
+    std::array<TLunarMonth, MonthCount + 1> months{};
+    int next = 0;
+    std::int32_t start = 0;
+    for (int i = 0; i < YearCount; ++i) {
+        std::uint8_t number = 0;
+        for (char code : LunarMonthTable[i]) {
+            if (code == '1' || code == '2')
+                ++number; // a leap month keeps the number of the month before it
+            if (!IsMonthCode(code))
+                continue;
+            months[next++] = {start, static_cast<std::uint16_t>(FirstYear + i), number,
+                              IsLeapCode(code)};
+            start += DaysOfCode(code);
         }
-        if (IsShortCode(code))
-            layout.ShortMask |= static_cast<std::uint16_t>(1u << p);
-        layout.MonthStart[p + 1] =
-            static_cast<std::uint16_t>(layout.MonthStart[p] + DaysOfCode(code));
     }
-    return layout;
-}
+    months[next] = {start, FirstYear + YearCount, 1, false};
+    return months;
+}();
+
+// The solar date on which each lunar month of LunarMonths begins, with the lengths of that
+// solar month and the next, from <chrono>'s civil calendar. A lunar month that begins on 30 or
+// 31 January runs through the whole of February into March; any other reaches the next solar
+// month at most.
+struct TSolarMonthStart {
+    std::uint8_t YearsAfterFirst; // the solar year less FirstYear
+    std::uint8_t Month;
+    std::uint8_t Day;
+    std::uint8_t MonthLength;
+    std::uint8_t NextMonthLength;
+};
+
+// Lunar 1881-01-01, day 0 of LunarMonths' day count.
+constexpr std::chrono::sys_days TableStartDay{std::chrono::year{1881} / std::chrono::January / 30};
+
+constexpr std::array<TSolarMonthStart, MonthCount> SolarMonthStarts = [] {
+    using namespace std::chrono;
+    // Month lengths from year_month_day_last built from plain numbers: GCC evaluates that
+    // several times faster at compile time than year_month_day from a day count or the
+    // year / month / last form, and this table is most of the header's compile time.
+    const auto lengthOf = [](int AYear, unsigned AMonth) {
+        return static_cast<unsigned>(
+            year_month_day_last{year{AYear}, month_day_last{month{AMonth}}}.day());
+    };
+    std::array<TSolarMonthStart, MonthCount> starts{};
+    const year_month_day first{TableStartDay};
+    int y = static_cast<int>(first.year());
+    unsigned m = static_cast<unsigned>(first.month());
+    unsigned d = static_cast<unsigned>(first.day());
+    for (int i = 0; i < MonthCount; ++i) {
+        const unsigned length = lengthOf(y, m);
+        starts[i] = {static_cast<std::uint8_t>(y - FirstYear), static_cast<std::uint8_t>(m),
+                     static_cast<std::uint8_t>(d), static_cast<std::uint8_t>(length),
+                     static_cast<std::uint8_t>(m == 12 ? lengthOf(y + 1, 1) : lengthOf(y, m + 1))};
+        // On to the first day of the next lunar month, a solar month at a time.
+        d += static_cast<unsigned>(LunarMonths[i + 1].Start - LunarMonths[i].Start);
+        for (unsigned rest = length; d > rest; rest = lengthOf(y, m)) {
+            d -= rest;
+            if (++m > 12) {
+                m = 1;
+                ++y;
+            }
+        }
+    }
+    return starts;
+}();
+
+// The month that holds the first day of each block of 16 days (day >> BlockShift), found
+// with a binary search over the month starts. A month is longer than a block, so a day lies in
+// its block's month or in the one after it.
+constexpr int BlockShift = 4;
+constexpr std::array<std::uint16_t, (LunarDaysBefore[YearCount] >> BlockShift) + 1> MonthOfBlock =
+    [] {
+        std::array<std::uint16_t, (LunarDaysBefore[YearCount] >> BlockShift) + 1> blocks{};
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            const auto after = std::upper_bound(
+                LunarMonths.begin(), LunarMonths.end(), static_cast<std::int32_t>(b << BlockShift),
+                [](std::int32_t ADay, const TLunarMonth& AMonth) { return ADay < AMonth.Start; });
+            blocks[b] = static_cast<std::uint16_t>(after - LunarMonths.begin() - 1);
+        }
+        return blocks;
+    }();
+
+// What a lunar date needs of its year: where its months are, which are short, where the leap
+// month stands. Position p (0-based) is the p + 1-th code of the row.
+struct TYearLayout {
+    std::uint16_t FirstMonth;  // index in LunarMonths of the year's first month
+    std::uint16_t ShortMask;   // bit p set for a 29-day month at position p
+    std::uint8_t LeapPosition; // LeapPositionOf the row
+};
 
 constexpr std::array<TYearLayout, YearCount> YearLayouts = [] {
     std::array<TYearLayout, YearCount> layouts{};
-    for (int i = 0; i < YearCount; ++i)
-        layouts[i] = LayoutOfRow(LunarMonthTable[i]);
+    std::uint16_t firstMonth = 0;
+    for (int i = 0; i < YearCount; ++i) {
+        TYearLayout& layout = layouts[i];
+        layout.FirstMonth = firstMonth;
+        layout.LeapPosition = static_cast<std::uint8_t>(LeapPositionOf(LunarMonthTable[i]));
+        for (int p = 0; p < MonthPositions; ++p) {
+            const char code = LunarMonthTable[i][static_cast<std::size_t>(p)];
+            if (IsShortCode(code))
+                layout.ShortMask |= static_cast<std::uint16_t>(1u << p);
+            firstMonth = static_cast<std::uint16_t>(firstMonth + (IsMonthCode(code) ? 1 : 0));
+        }
+    }
     return layouts;
 }();
 
 static_assert(LunarMonthTable[0] == "1212122322121" && LunarMonthTable[YearCount - 1].size() == 13);
 // Lunar 1881-01-01 is solar 1881-01-30, lunar 2100-12-29 is solar 2101-01-28: 80,352 days.
 static_assert(LunarDaysBefore[YearCount] == 80352);
+static_assert(LunarMonths[MonthCount].Start == LunarDaysBefore[YearCount]);
 
 } // namespace LunarTable

@@ -39,14 +39,9 @@ public:
     TSolarDateRec SupportSolarEnd() const;
 
 private:
-    [[noreturn]] static void RaiseRangeError(const std::string& AMessage);
     static void CheckSolarDate(const TSolarDateRec& ADate);
-    static void CheckLunarDate(const TLunarDateRec& ADate);
-    static std::int32_t MonthIndexOf(std::uint16_t AMonth, bool AIsLeapMonth,
-                                     std::string_view ARow);
-    static std::int32_t LunarDaysBeforeYear(std::uint16_t AYear);
-    static std::int32_t SolarDaysBeforeYear(std::uint16_t AYear);
-    static std::int32_t SolarDaysBeforeMonth(std::uint16_t AYear, std::uint16_t AMonth);
+    // Raises the date's message; gives the 1-based position of its month in the year's row.
+    static std::int32_t CheckLunarDate(const TLunarDateRec& ADate);
 };
 
 namespace LunarTable {
