@@ -2,7 +2,9 @@
 
 #include "conversion/qzLunarDateConverter.h"
 
-#include <fmt/compile.h>
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <fmt/format.h>
 #include <istream>
 #include <iterator>
@@ -10,6 +12,22 @@
 #include <string_view>
 
 // to-solar and to-lunar: one date from the command line, or one a line from standard input.
+
+namespace {
+
+// One number of a date as ParseWord reads a word, digits only and at most 65535, read where
+// it stands in the line: the number ends at the first character that is not a digit, which
+// the caller checks. Null for no number.
+const char* ParseDateNumber(const char* AFrom, const char* AEnd, std::uint16_t& AValue) {
+    std::uint32_t value = 0; // unsigned: from_chars takes no sign at all
+    const auto [stop, error] = std::from_chars(AFrom, AEnd, value);
+    if (error != std::errc() || value > 65535)
+        return nullptr;
+    AValue = static_cast<std::uint16_t>(value);
+    return stop;
+}
+
+} // namespace
 
 std::optional<TParsedDate> ParseDate(std::string_view AText, bool AAllowLeapMark) {
     bool leap = false;
@@ -19,15 +37,12 @@ std::optional<TParsedDate> ParseDate(std::string_view AText, bool AAllowLeapMark
         AText.remove_suffix(LeapMark.size());
     }
     std::uint16_t parts[3];
+    const char* at = AText.data();
+    const char* const end = at + AText.size();
     for (int i = 0; i < 3; ++i) {
-        const auto dash = i < 2 ? AText.find('-') : std::string_view::npos;
-        if (i < 2 && dash == std::string_view::npos)
+        at = ParseDateNumber(at, end, parts[i]);
+        if (at == nullptr || (i < 2 ? at == end || *at++ != '-' : at != end))
             return std::nullopt;
-        const auto value = ParseWord(AText.substr(0, dash));
-        if (!value)
-            return std::nullopt;
-        parts[i] = *value;
-        AText = dash == std::string_view::npos ? std::string_view{} : AText.substr(dash + 1);
     }
     return TParsedDate{parts[0], parts[1], parts[2], leap};
 }
@@ -38,39 +53,73 @@ std::string BadDateMessage(std::string_view AText) {
 
 namespace {
 
-// The answers go into one buffer: YYYY-MM-DD, a lunar one with the leap mark after it.
-void AppendSolar(std::string& AOut, const TSolarDateRec& ADate) {
-    fmt::format_to(std::back_inserter(AOut), FMT_COMPILE("{:04}-{:02}-{:02}"), ADate.Year,
-                   ADate.Month, ADate.Day);
+// "00" to "99", two characters each.
+constexpr std::array<char, 200> DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+char* PutPair(char* AOut, unsigned AValue) {
+    std::memcpy(AOut, &DigitPairs[2 * (AValue % 100)], 2);
+    return AOut + 2;
 }
 
-void AppendLunar(std::string& AOut, const TLunarDateRec& ADate) {
-    fmt::format_to(std::back_inserter(AOut), FMT_COMPILE("{:04}-{:02}-{:02}"), ADate.Year,
-                   ADate.Month, ADate.Day);
+// The answers: YYYY-MM-DD, a lunar one with the leap mark after it, written straight into the
+// buffer two digits at a time (every year of the converter's range has four digits). Not
+// fmt::format_to: its padded fields ("{:04}-{:02}-{:02}", compiled) cost some 250 instructions
+// an answer, a third of the whole batch (callgrind, 620,000 lines); these cost about 30.
+void AppendDate(fmt::memory_buffer& AOut, unsigned AYear, unsigned AMonth, unsigned ADay) {
+    const std::size_t at = AOut.size();
+    AOut.try_resize(at + 10);
+    char* out = PutPair(PutPair(AOut.data() + at, AYear / 100), AYear);
+    *out++ = '-';
+    out = PutPair(out, AMonth);
+    *out++ = '-';
+    PutPair(out, ADay);
+}
+
+void AppendSolar(fmt::memory_buffer& AOut, const TSolarDateRec& ADate) {
+    AppendDate(AOut, ADate.Year, ADate.Month, ADate.Day);
+}
+
+void AppendLunar(fmt::memory_buffer& AOut, const TLunarDateRec& ADate) {
+    AppendDate(AOut, ADate.Year, ADate.Month, ADate.Day);
     if (ADate.IsLeapMonth)
         AOut.append(LeapMark);
 }
 
-// Converts one date and appends the answer; raises the converter's error.
-using TConvert = void (*)(const TqzLunarDateConverter&, const TParsedDate&, std::string&);
+void AppendText(fmt::memory_buffer& AOut, std::string_view AText) {
+    AOut.append(AText.data(), AText.data() + AText.size());
+}
 
-void ToSolar(const TqzLunarDateConverter& AConverter, const TParsedDate& ADate, std::string& AOut) {
+// Converts one date and appends the answer; raises the converter's error.
+using TConvert = void (*)(const TqzLunarDateConverter&, const TParsedDate&, fmt::memory_buffer&);
+
+void ToSolar(const TqzLunarDateConverter& AConverter, const TParsedDate& ADate,
+             fmt::memory_buffer& AOut) {
     AppendSolar(AOut, AConverter.LunarToSolar(
                           MakeLunarDate(ADate.Year, ADate.Month, ADate.Day, ADate.Leap)));
 }
 
-void ToLunar(const TqzLunarDateConverter& AConverter, const TParsedDate& ADate, std::string& AOut) {
+void ToLunar(const TqzLunarDateConverter& AConverter, const TParsedDate& ADate,
+             fmt::memory_buffer& AOut) {
     AppendLunar(AOut, AConverter.SolarToLunar(MakeSolarDate(ADate.Year, ADate.Month, ADate.Day)));
 }
 
 // Batch: every line gets one answer line, in order; a failing line answers "error: ..." and
 // the batch goes on. Standard input is read and the answers written in large blocks, and no
 // line becomes a string of its own unless a block boundary cuts it.
-int RunBatch(TRoruvContext& AContext, bool ALunarInput, bool ALeapOption, TConvert AConvert) {
+// The conversion is a template argument, not a pointer, so that it is compiled into the loop.
+template <TConvert AConvert>
+int RunBatch(TRoruvContext& AContext, bool ALunarInput, bool ALeapOption) {
     constexpr std::size_t BlockSize = 64 * 1024;
     const TqzLunarDateConverter converter;
     int status = ExitOk;
-    std::string answers;
+    fmt::memory_buffer answers;
     answers.reserve(BlockSize + 1024);
     const auto answer = [&](std::string_view ALine) {
         if (!ALine.empty() && ALine.back() == '\r')
@@ -82,7 +131,8 @@ int RunBatch(TRoruvContext& AContext, bool ALunarInput, bool ALeapOption, TConve
             date->Leap = date->Leap || ALeapOption;
             AConvert(converter, *date, answers);
         } catch (const Exception& e) {
-            answers.append("error: ").append(e.what());
+            AppendText(answers, "error: ");
+            AppendText(answers, e.what());
             status = ExitFailure;
         }
         answers.push_back('\n');
@@ -119,28 +169,28 @@ int RunBatch(TRoruvContext& AContext, bool ALunarInput, bool ALeapOption, TConve
     return status;
 }
 
-int Run(TRoruvContext& AContext, bool ALunarInput, TConvert AConvert) {
+template <TConvert AConvert> int Run(TRoruvContext& AContext, bool ALunarInput) {
     const bool leapOption = AContext.Has("--leap");
     const std::string& word = AContext.Args.at(0);
     if (word == "-")
-        return RunBatch(AContext, ALunarInput, leapOption, AConvert);
+        return RunBatch<AConvert>(AContext, ALunarInput, leapOption);
 
     auto date = ParseDate(word, false);
     if (!date)
         throw TUsageError(BadDateMessage(word));
     date->Leap = leapOption;
-    std::string answer;
+    fmt::memory_buffer answer;
     AConvert(TqzLunarDateConverter(), *date, answer);
-    AContext.Out << answer << "\n";
+    AContext.Out << fmt::to_string(answer) << "\n";
     return ExitOk;
 }
 
 } // namespace
 
 int RunToSolar(TRoruvContext& AContext) {
-    return Run(AContext, true, ToSolar);
+    return Run<ToSolar>(AContext, true);
 }
 
 int RunToLunar(TRoruvContext& AContext) {
-    return Run(AContext, false, ToLunar);
+    return Run<ToLunar>(AContext, false);
 }
