@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -154,12 +155,11 @@ TEST_F(FormsWidgetTest, TheNextDateColumnSortsByTheDay) {
         Store.AppendData(std::make_unique<TSpecifiedData>("", 4, 1, "사월"));
         Store.AppendData(std::make_unique<TSpecifiedData>("", 1, 1, "설날"));
     }
+    using namespace std::chrono;
+    year_month_day Today{year{2020}, month{1}, day{24}};
     TMainFormOptions Options;
     Options.SpecifiedFilePath = DataPath();
-    Options.Today = [] {
-        using namespace std::chrono;
-        return year_month_day{year{2020}, month{1}, day{25}}; // lunar 2020-01-01
-    };
+    Options.Today = [&Today] { return Today; };
     TfrmMain Form(Options);
     Activate(Form);
     Find<QTabWidget>(Form, "pgcCalendar")->setCurrentIndex(1);
@@ -172,6 +172,13 @@ TEST_F(FormsWidgetTest, TheNextDateColumnSortsByTheDay) {
     };
     EXPECT_EQ(Column(TSpecifiedListModel::colLunarDate),
               (QStringList{"01월 01일", "04월 01일", "윤04월 01일", "13월 01일"}));
+    EXPECT_EQ(Column(TSpecifiedListModel::colNextDate),
+              (QStringList{"2020-01-25 (D-1)", "2020-04-23 (D-90)", "2020-05-23 (D-120)", ""}));
+    // A day later (lunar 2020-01-01) the dates are looked at again.
+    Today = year_month_day{year{2020}, month{1}, day{25}};
+    static_cast<TSpecifiedListModel*>(
+        static_cast<QSortFilterProxyModel*>(List->model())->sourceModel())
+        ->RefreshNextDates();
     EXPECT_EQ(Column(TSpecifiedListModel::colNextDate),
               (QStringList{"2020-01-25 (오늘)", "2020-04-23 (D-89)", "2020-05-23 (D-119)", ""}));
 
