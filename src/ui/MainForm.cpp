@@ -11,9 +11,9 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QSortFilterProxyModel>
 #include <QStandardPaths>
@@ -96,10 +96,16 @@ TfrmMain::TfrmMain(const TMainFormOptions& AOptions, QWidget* AParent)
     connect(ui->lblBlog, &TClickableLabel::mouseEntered, this, &TfrmMain::lblBlogMouseEnter);
     connect(ui->lblBlog, &TClickableLabel::mouseLeft, this, &TfrmMain::lblBlogMouseLeave);
     connect(ui->lblBlog, &TClickableLabel::clicked, this, &TfrmMain::lblBlogClick);
+    // The phone form has no reminders: the choice says where it applies.
+    const QString RemindersApply = QString::fromUtf8(
+        "알림은 저장할 때 표준 형식(iCalendar UTF-8)을 고른 파일에만 들어갑니다.");
+    ui->lblReminders->setToolTip(RemindersApply);
     for (QCheckBox* Box : {ui->chkReminderNone, ui->chkReminder0, ui->chkReminder1,
-                           ui->chkReminder3, ui->chkReminder7})
+                           ui->chkReminder3, ui->chkReminder7}) {
+        Box->setToolTip(RemindersApply);
         connect(Box, &QCheckBox::toggled, this,
                 [this, Box](bool AChecked) { ReminderBoxToggled(Box, AChecked); });
+    }
     // A minute's delay at most after midnight before "오늘" moves on.
     FNextDatesTimer->setInterval(60 * 1000);
     connect(FNextDatesTimer, &QTimer::timeout, FSpecifiedModel,
@@ -347,8 +353,8 @@ TReminderDays TfrmMain::SpecifiedReminders() const {
 void TfrmMain::ReminderBoxToggled(QCheckBox* ABox, bool AChecked) {
     QCheckBox* const Others[] = {ui->chkReminder0, ui->chkReminder1, ui->chkReminder3,
                                  ui->chkReminder7};
-    const bool AnyOther =
-        std::any_of(std::begin(Others), std::end(Others), [](QCheckBox* B) { return B->isChecked(); });
+    const bool AnyOther = std::any_of(std::begin(Others), std::end(Others),
+                                      [](QCheckBox* B) { return B->isChecked(); });
     if (ABox == ui->chkReminderNone) {
         if (AChecked)
             for (QCheckBox* Other : Others)
@@ -404,8 +410,7 @@ std::optional<TSaveChoice> TfrmMain::ChooseSavePath(const std::string& AFolder,
                        ChosenFilterIndex(AFilters, Dialog.selectedNameFilter())};
 }
 
-void TfrmMain::ShowSpecifiedList(const TSpecifiedDataList& AList,
-                                 TSpecifiedNextDates ANextDates) {
+void TfrmMain::ShowSpecifiedList(const TSpecifiedDataList& AList, TSpecifiedNextDates ANextDates) {
     FSpecifiedModel->SetList(&AList, std::move(ANextDates));
 }
 

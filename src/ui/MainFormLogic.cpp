@@ -282,8 +282,8 @@ std::string TMainFormLogic::SpecifiedOrderKey(const TSpecifiedData& ARecord) {
 std::string TMainFormLogic::NextDateText(const std::optional<TSpecifiedNextDate>& ANext) {
     if (!ANext)
         return {};
-    const std::string Date =
-        fmt::format("{0:04}-{1:02}-{2:02}", ANext->Solar.Year, ANext->Solar.Month, ANext->Solar.Day);
+    const std::string Date = fmt::format("{0:04}-{1:02}-{2:02}", ANext->Solar.Year,
+                                         ANext->Solar.Month, ANext->Solar.Day);
     if (ANext->DaysUntil == 0)
         return Date + " (오늘)";
     return fmt::format("{0} (D-{1})", Date, ANext->DaysUntil);
@@ -304,10 +304,9 @@ TMainFormLogic::NextSpecifiedDate(const TSpecifiedData& ARecord) const {
 }
 
 void TMainFormLogic::LoadSpecifiedList() {
-    FView.ShowSpecifiedList(FSpecifiedDataCtrl->DataList(),
-                            [this](const TSpecifiedData& ARecord) {
-                                return NextSpecifiedDate(ARecord);
-                            });
+    FView.ShowSpecifiedList(FSpecifiedDataCtrl->DataList(), [this](const TSpecifiedData& ARecord) {
+        return NextSpecifiedDate(ARecord);
+    });
 }
 
 void TMainFormLogic::btnAddSpecifiedClick() {
@@ -338,8 +337,8 @@ void TMainFormLogic::btnDelSpecifiedClick() {
         }
     }
     if (Gone > 0)
-        FView.ShowNotice(fmt::format(
-            "선택한 기념일 중 {0}개는 다른 프로그램에서 이미 삭제되었습니다.", Gone));
+        FView.ShowNotice(
+            fmt::format("선택한 기념일 중 {0}개는 다른 프로그램에서 이미 삭제되었습니다.", Gone));
 }
 
 void TMainFormLogic::SpecifiedFileChanged() {

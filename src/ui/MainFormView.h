@@ -62,8 +62,7 @@ struct TSpecifiedNextDate {
 };
 // The next day of an anniversary as of today; nullopt when it has none (past the end of the
 // lunar table, or a stored date the calendar cannot hold).
-using TSpecifiedNextDates =
-    std::function<std::optional<TSpecifiedNextDate>(const TSpecifiedData&)>;
+using TSpecifiedNextDates = std::function<std::optional<TSpecifiedNextDate>(const TSpecifiedData&)>;
 
 // The main window as its logic sees it.
 class IMainFormView : public IMessageView {

@@ -106,8 +106,7 @@ void TSpecifiedFormLogic::btnDeleteClick() {
         return;
     if (FView.AskQuestion(fmt::format("기념일 '{0}({1}월 {2}일)'을\r\n삭제하시겠습니까?",
                                       FData->Summary(), SpecifiedMonthText(*FData),
-                                      FData->DayStr())) ==
-        TAnswer::No)
+                                      FData->DayStr())) == TAnswer::No)
         return;
     FView.EndDialog(mrSpecifiedDelete);
 }

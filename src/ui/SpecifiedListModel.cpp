@@ -14,9 +14,7 @@ struct TColumnInfo {
 };
 
 constexpr TColumnInfo Columns[TSpecifiedListModel::colCount] = {
-    {"음력일자", 100},
-    {"다음 양력", 130},
-    {"기념일 종류", 0}, // the rest of the list's width
+    {"음력일자", 100}, {"다음 양력", 130}, {"기념일 종류", 0}, // the rest of the list's width
 };
 
 } // namespace

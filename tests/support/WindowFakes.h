@@ -245,10 +245,10 @@ private:
             return;
         for (int Index = 0; Index < FList->Count(); ++Index) {
             TSpecifiedData* Record = FList->Get(Index);
-            Items.push_back({TMainFormLogic::SpecifiedCaption(*Record),
-                             TMainFormLogic::NextDateText(FNextDates ? FNextDates(*Record)
-                                                                     : std::nullopt),
-                             Record->Summary(), Record});
+            Items.push_back(
+                {TMainFormLogic::SpecifiedCaption(*Record),
+                 TMainFormLogic::NextDateText(FNextDates ? FNextDates(*Record) : std::nullopt),
+                 Record->Summary(), Record});
         }
         std::stable_sort(Items.begin(), Items.end(), [](const TItem& A, const TItem& B) {
             return TMainFormLogic::SpecifiedOrderKey(*A.Data) <

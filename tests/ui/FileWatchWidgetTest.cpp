@@ -47,8 +47,8 @@ protected:
     }
     QStringList Selected() const {
         QStringList Texts;
-        for (const QModelIndex& Row : List->selectionModel()->selectedRows(
-                 TSpecifiedListModel::colSummary))
+        for (const QModelIndex& Row :
+             List->selectionModel()->selectedRows(TSpecifiedListModel::colSummary))
             Texts << Row.data().toString();
         return Texts;
     }
@@ -98,8 +98,9 @@ TEST_F(FileWatchWidgetTest, AFileMadeAfterTheWindowOpenedIsSeen) {
     Roruv("add 3 12 '어머니 생신'");
     EXPECT_TRUE(WaitFor([&] { return Shown() == QStringList{"어머니 생신"}; }));
     Roruv("add 1 1 '설'");
-    EXPECT_TRUE(WaitFor([&] { return Shown() == QStringList({"설", "어머니 생신"}); }))
-        << Shown().join(", ").toStdString();
+    EXPECT_TRUE(WaitFor([&] {
+        return Shown() == QStringList({"설", "어머니 생신"});
+    })) << Shown().join(", ").toStdString();
 }
 
 } // namespace

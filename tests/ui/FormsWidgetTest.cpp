@@ -11,10 +11,10 @@
 #include "WidgetSupport.h"
 
 #include <QAbstractButton>
-#include <QCheckBox>
-#include <QHeaderView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QEnterEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,13 +183,14 @@ TEST_F(FormsWidgetTest, TheNextDateColumnSortsByTheDay) {
               (QStringList{"2020-01-25 (오늘)", "2020-04-23 (D-89)", "2020-05-23 (D-119)", ""}));
 
     List->horizontalHeader()->setSortIndicator(TSpecifiedListModel::colNextDate,
-                                              Qt::DescendingOrder);
+                                               Qt::DescendingOrder);
     EXPECT_EQ(Column(TSpecifiedListModel::colSummary),
               (QStringList{"없는 달", "윤사월", "사월", "설날"}));
-    QTest::mouseClick(List->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                      QPoint(List->horizontalHeader()->sectionViewportPosition(
-                                 TSpecifiedListModel::colNextDate) + 5,
-                             5));
+    QTest::mouseClick(
+        List->horizontalHeader()->viewport(), Qt::LeftButton, {},
+        QPoint(List->horizontalHeader()->sectionViewportPosition(TSpecifiedListModel::colNextDate) +
+                   5,
+               5));
     EXPECT_EQ(List->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
     EXPECT_EQ(Column(TSpecifiedListModel::colSummary),
               (QStringList{"설날", "사월", "윤사월", "없는 달"}));

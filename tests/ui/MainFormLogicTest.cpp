@@ -486,8 +486,7 @@ TEST_F(MainFormLogicTest, AFailingStoreKeepsTheItemOfTheAnniversaryItStillHolds)
 TEST_F(MainFormLogicTest, LeapMonthAnniversariesAreMarkedAndKeptApart) {
     StoreAnniversaries({{"", 5, 1, "오월"}, {"", 4, 1, "윤사월", true}, {"", 4, 1, "사월"}});
     Start();
-    EXPECT_EQ(View.Captions(),
-              (std::vector<std::string>{"04월 01일", "윤04월 01일", "05월 01일"}));
+    EXPECT_EQ(View.Captions(), (std::vector<std::string>{"04월 01일", "윤04월 01일", "05월 01일"}));
 
     View.DialogInput = fakes::TDialogInput{"4", "1", "또 윤사월", true};
     View.Answers = {TAnswer::No};
@@ -535,9 +534,9 @@ TEST_F(MainFormLogicTest, TheListShowsTheNextSolarDayOfEachAnniversary) {
         StoreAnniversaries({Case.Record});
     Start();
     for (const TCase& Case : Cases) {
-        const auto Item = std::find_if(View.Items.begin(), View.Items.end(), [&](const auto& AItem) {
-            return AItem.Summary == Case.Record.Summary();
-        });
+        const auto Item =
+            std::find_if(View.Items.begin(), View.Items.end(),
+                         [&](const auto& AItem) { return AItem.Summary == Case.Record.Summary(); });
         ASSERT_NE(Item, View.Items.end());
         EXPECT_EQ(Item->NextDate, Case.NextDate) << Case.Record.Summary();
     }
@@ -579,8 +578,8 @@ TEST_F(MainFormLogicTest, RemindersGoIntoTheStandardFormOnly) {
 // roruv itself, the program beside the window, on the window's anniversary file; what it
 // printed, and its exit status.
 std::pair<std::string, int> RunRoruv(const std::string& ADataPath, const std::string& AArgs) {
-    const std::string Command = std::string("'") + RORUV_PROGRAM_DIR + "/roruv' anniversary --data '" +
-                                ADataPath + "' " + AArgs + " 2>&1";
+    const std::string Command = std::string("'") + RORUV_PROGRAM_DIR +
+                                "/roruv' anniversary --data '" + ADataPath + "' " + AArgs + " 2>&1";
     FILE* Pipe = ::popen(Command.c_str(), "r");
     if (!Pipe)
         return {"(not started)", -1};
@@ -621,9 +620,9 @@ TEST_F(MainFormLogicTest, TheWindowAndRoruvTakingTurnsEndWithExactlyTheirChanges
     Logic->btnAddSpecifiedClick();
     const std::string RoruvID = Roruv("add 3 3 'roruv에서 추가'").substr(0, SpecifiedIDLength);
     Logic->SpecifiedFileChanged();
-    EXPECT_EQ(Summaries(), (std::vector<std::string>{"01월 01일 설", "02월 02일 창에서 추가",
-                                                     "03월 03일 roruv에서 추가",
-                                                     "08월 15일 추석"}));
+    EXPECT_EQ(Summaries(),
+              (std::vector<std::string>{"01월 01일 설", "02월 02일 창에서 추가",
+                                        "03월 03일 roruv에서 추가", "08월 15일 추석"}));
 
     // roruv edits the window's record; the window edits roruv's before reading the file again.
     Select({"창에서 추가"});
@@ -641,9 +640,9 @@ TEST_F(MainFormLogicTest, TheWindowAndRoruvTakingTurnsEndWithExactlyTheirChanges
     View.Guarded([&] { Logic->lvSpecifiedDblClick(); });
     EXPECT_EQ(View.Notices,
               std::vector<std::string>{"이 기념일은 다른 프로그램에서 이미 삭제되었습니다."});
-    EXPECT_EQ(Summaries(), (std::vector<std::string>{"02월 20일 창에서 추가, roruv가 고침",
-                                                     "03월 30일 roruv에서 추가, 창이 고침",
-                                                     "08월 15일 추석"}));
+    EXPECT_EQ(Summaries(),
+              (std::vector<std::string>{"02월 20일 창에서 추가, roruv가 고침",
+                                        "03월 30일 roruv에서 추가, 창이 고침", "08월 15일 추석"}));
 
     // Two selected; roruv deletes one before the window does: the other is deleted all the
     // same, and the window says what it passed over.
