@@ -1,10 +1,10 @@
 #include "anniversaries/SpecifiedDataFileToIni.h"
 
 #include "anniversaries/Environment.h"
-#include "anniversaries/TextEncoding.h"
 #include "common/AtomicFile.h"
 #include "common/Decimal.h"
 #include "common/FileLock.h"
+#include "common/TextCodec.h"
 
 // Text is UTF-8 throughout; SimpleIni needs no converter of its own.
 #define SI_NO_CONVERSION
@@ -12,9 +12,9 @@
 // link its shared library and ICU behind it.
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
@@ -82,9 +82,8 @@ std::string PrepareIniText(std::string_view ARawText) {
             text += c;
     // The lines are judged as the reader sees them: without their NULs, and without the
     // byte-order marks it skips at the start (a file saved twice with a mark has two).
-    constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
-    while (text.starts_with(Utf8Mark))
-        text.erase(0, Utf8Mark.size());
+    while (text.starts_with(Utf8Bom))
+        text.erase(0, Utf8Bom.size());
     const std::string_view AText = text;
     std::string result;
     result.reserve(AText.size() + 1);
@@ -218,13 +217,14 @@ private:
 };
 
 ESpecifiedFileBusy::ESpecifiedFileBusy(const std::string& APath)
-    : Exception(fmt::format(
-          "다른 프로그램이 기념일 파일을 쓰고 있어 바꾸지 못했습니다. 잠시 뒤 다시 해 보세요. ({0})",
-          APath)) {}
+    : Exception(fmt::format("다른 프로그램이 기념일 파일을 쓰고 있어 바꾸지 못했습니다. 잠시 뒤 "
+                            "다시 해 보세요. ({0})",
+                            APath)) {}
 
 ESpecifiedFolderNotMade::ESpecifiedFolderNotMade(const std::string& AFolder,
                                                  const std::string& AReason)
-    : Exception(fmt::format("기념일 파일을 둘 폴더를 만들 수 없습니다: {0} ({1})", AFolder, AReason)) {}
+    : Exception(
+          fmt::format("기념일 파일을 둘 폴더를 만들 수 없습니다: {0} ({1})", AFolder, AReason)) {}
 
 TSpecifiedDataFileToIni::TSpecifiedDataFileToIni(std::string APath, bool AMakeFolder)
     : TSpecifiedDataFile(std::move(APath)),
@@ -286,8 +286,7 @@ bool TSpecifiedDataFileToIni::WriteData(const TSpecifiedData& AData, bool AStore
 }
 
 bool TSpecifiedDataFileToIni::Delete(const TSpecifiedData& AData) {
-    return FIniFile->Change(
-        [&](TIni& AIni) { return AIni.Delete(AData.ID().c_str(), nullptr); });
+    return FIniFile->Change([&](TIni& AIni) { return AIni.Delete(AData.ID().c_str(), nullptr); });
 }
 
 void TSpecifiedDataFileToIni::Load(TSpecifiedDataList& ADataList) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TextCodec.h"
+
 #include <chrono>
 #include <cstddef>
 #include <ctime>
@@ -14,11 +16,12 @@ class TCalendarData;
 // Commit: a writer that is destroyed without it leaves whatever stood at the path untouched.
 // A concrete writer knows one calendar format; the caller calls BeginSave, AddData once per
 // entry, EndSave and Commit, in that order. A writer made without a path keeps its bytes in
-// memory instead (calendar texts sent to a server); Commit then does nothing.
+// memory instead (calendar texts sent to a server); Commit then does nothing. Each writer names
+// the encoding of its format; this class owns the file and encodes every line once.
 class TCalendarDataSaver {
 public:
     // Raises EFCreateError ("Cannot create file ...") when the file cannot be made.
-    explicit TCalendarDataSaver(std::string APath);
+    TCalendarDataSaver(std::string APath, TTextEncoding AEncoding);
     virtual ~TCalendarDataSaver();
     TCalendarDataSaver(const TCalendarDataSaver&) = delete;
     TCalendarDataSaver& operator=(const TCalendarDataSaver&) = delete;
@@ -36,13 +39,13 @@ public:
 
 protected:
     // A writer whose bytes stay in memory, for TakeMemory.
-    TCalendarDataSaver();
+    explicit TCalendarDataSaver(TTextEncoding AEncoding);
     // The bytes written in memory since the last call.
     std::string TakeMemory();
 
-    // Appends one line and CR LF, encoded in UTF-16LE.
-    virtual void WriteLine(std::string_view AText);
-    // Appends several lines at once, each already ending in CR LF, encoded in UTF-16LE.
+    // Appends one line and CR LF, in the writer's encoding.
+    void WriteLine(std::string_view AText);
+    // Appends several lines at once, each already ending in CR LF, in the writer's encoding.
     void WriteLines(std::string_view ALines);
     // Appends bytes as they are.
     void WriteBytes(const void* AData, std::size_t ACount);
@@ -66,13 +69,10 @@ protected:
     std::unique_ptr<TAtomicFile> FFileStream;
 
 private:
+    TTextEncoding FEncoding;
     std::string FEncoded; // reused by WriteLine, so a line costs no allocation
     std::string FMemory;  // the bytes of a writer without a file
     std::time_t FStampSecond = -1;
     bool FStampUtc = false;
     std::string FStampText;
 };
-
-// Appends the UTF-16LE code units of UTF-8 text to AOut. A byte sequence that is not UTF-8
-// becomes U+FFFD, one for each byte that cannot start or continue a character.
-void AppendUtf16LE(std::string& AOut, std::string_view AUtf8);

@@ -27,14 +27,14 @@ const char* const HeaderLines[] = {
 } // namespace
 
 TCalendarSaverToICS::TCalendarSaverToICS(std::string APath)
-    : TCalendarDataSaver(std::move(APath)) {}
+    : TCalendarDataSaver(std::move(APath), TTextEncoding::Utf16LE) {}
 
 TCalendarSaverToICS::~TCalendarSaverToICS() {
     std::cerr << "TCalendarSaverToICS.Destroy\n";
 }
 
 void TCalendarSaverToICS::BeginSave() {
-    WriteBytes("\xFF\xFE", 2);
+    WriteBytes(Utf16LEBom.data(), Utf16LEBom.size());
     for (const char* line : HeaderLines)
         WriteLine(line);
 }

@@ -14,36 +14,6 @@ const char* const HeaderLines[] = {
 };
 
 constexpr std::size_t FoldWidth = 75;
-constexpr std::string_view Replacement = "\xEF\xBF\xBD"; // U+FFFD
-
-// The length of the well-formed UTF-8 character at the start of AText, or 0 when its first
-// byte starts none (a stray continuation byte, an overlong form, a surrogate, a value past
-// U+10FFFF, a sequence cut short).
-std::size_t Utf8Length(std::string_view AText) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(AText[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    // The second byte's range excludes overlong forms, surrogates and values past U+10FFFF.
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    }
-    if (length == 0 || AText.size() < length || byte(1) < low || byte(1) > high)
-        return 0;
-    for (std::size_t i = 2; i < length; ++i)
-        if ((byte(i) & 0xC0) != 0x80)
-            return 0;
-    return length;
-}
-
 // An anniversary's identifier as it stands in a UID: letters, digits, '-', '_' and '.' as they
 // are, every other byte as %XX, so that two identifiers never give the same text.
 void AppendUIDWord(std::string& AOut, std::string_view AWord) {
@@ -81,9 +51,9 @@ void AppendEscapedText(std::string& AOut, std::string_view AText) {
     for (std::size_t i = 0; i < AText.size();) {
         const auto c = static_cast<unsigned char>(AText[i]);
         if (c >= 0x80) {
-            const std::size_t length = Utf8Length(AText.substr(i));
+            const std::size_t length = Utf8CharLength(AText.substr(i));
             if (length == 0) {
-                AOut.append(Replacement);
+                AOut.append(ReplacementUtf8);
                 ++i;
             } else {
                 AOut.append(AText.substr(i, length));
@@ -109,7 +79,7 @@ void AppendEscapedText(std::string& AOut, std::string_view AText) {
             break;
         default:
             if (c < 0x20 || c == 0x7F)
-                AOut.append(Replacement);
+                AOut.append(ReplacementUtf8);
             else
                 AOut.push_back(static_cast<char>(c));
         }
@@ -138,31 +108,32 @@ void AppendFoldedLine(std::string& AOut, std::string_view ALine) {
 TCalendarSaverToStandardICS::TCalendarSaverToStandardICS(std::string APath,
                                                          std::string ACalendarName,
                                                          TReminderDays AReminders)
-    : TCalendarDataSaver(std::move(APath)), FCalendarName(std::move(ACalendarName)),
-      FReminders(std::move(AReminders)) {}
+    : TCalendarDataSaver(std::move(APath), TTextEncoding::Utf8),
+      FCalendarName(std::move(ACalendarName)), FReminders(std::move(AReminders)) {}
 
 TCalendarSaverToStandardICS::TCalendarSaverToStandardICS(std::string ACalendarName,
                                                          TReminderDays AReminders)
-    : FCalendarName(std::move(ACalendarName)), FReminders(std::move(AReminders)) {}
+    : TCalendarDataSaver(TTextEncoding::Utf8), FCalendarName(std::move(ACalendarName)),
+      FReminders(std::move(AReminders)) {}
 
-void TCalendarSaverToStandardICS::WriteLine(std::string_view AText) {
+void TCalendarSaverToStandardICS::WriteFoldedLine(std::string_view AText) {
     FLine.clear();
     AppendFoldedLine(FLine, AText);
-    WriteBytes(FLine.data(), FLine.size());
+    WriteLines(FLine);
 }
 
 void TCalendarSaverToStandardICS::BeginSave() {
     for (const char* line : HeaderLines)
-        WriteLine(line);
+        WriteFoldedLine(line);
     if (FCalendarName.empty())
         return;
     FValue.assign("X-WR-CALNAME:");
     AppendEscapedText(FValue, FCalendarName);
-    WriteLine(FValue);
+    WriteFoldedLine(FValue);
 }
 
 void TCalendarSaverToStandardICS::EndSave() {
-    WriteLine("END:VCALENDAR");
+    WriteFoldedLine("END:VCALENDAR");
 }
 
 void TCalendarSaverToStandardICS::AddData(const TCalendarData& AData) {
@@ -200,7 +171,7 @@ void TCalendarSaverToStandardICS::AddData(const TCalendarData& AData) {
         FLine.append("END:VALARM\r\n");
     }
     FLine.append("END:VEVENT\r\n");
-    WriteBytes(FLine.data(), FLine.size());
+    WriteLines(FLine);
 }
 
 void TCalendarSaverToStandardICS::AppendUID(const TCalendarData& AData) {

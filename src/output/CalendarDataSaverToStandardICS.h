@@ -28,13 +28,12 @@ protected:
     // the header names no calendar.
     explicit TCalendarSaverToStandardICS(std::string ACalendarName, TReminderDays AReminders = {});
 
-    // Appends one line, folded, each piece ending in CR LF, in UTF-8.
-    void WriteLine(std::string_view AText) override;
-
     // The UID of the event that AddData wrote last.
     const std::string& LastUID() const { return FLastUID; }
 
 private:
+    // Writes one content line, folded, each piece ending in CR LF.
+    void WriteFoldedLine(std::string_view AText);
     void AppendUID(const TCalendarData& AData);
 
     std::string FCalendarName;

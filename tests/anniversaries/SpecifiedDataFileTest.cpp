@@ -3,7 +3,7 @@
 #include "anniversaries/Environment.h"
 #include "anniversaries/SpecifiedDataController.h"
 #include "anniversaries/SpecifiedDataFileToIni.h"
-#include "anniversaries/TextEncoding.h"
+#include "common/TextCodec.h"
 
 #include <csignal>
 #include <fmt/format.h>
@@ -154,7 +154,7 @@ TEST(SpecifiedDataFile, KoreanTextLoadsTheSameFromEveryEncoding) {
     }
 }
 
-TEST(TextEncoding, BytesThatFitNoEncodingBecomeReplacementCharacters) {
+TEST(TextCodec, BytesThatFitNoEncodingBecomeReplacementCharacters) {
     EXPECT_TRUE(IsValidUtf8("plain \xEC\x96\xB4"));
     for (const char* bad : {"\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xEC\x96"})
         EXPECT_FALSE(IsValidUtf8(bad)) << bad;
