@@ -16,6 +16,16 @@ const char* const LunarCalendarName = "음력 달력 {0}-{1}";
 const char* const SpecifiedCalendarName = "음력 기념일 {0}-{1}";
 } // namespace
 
+std::string TMakeCalendarController::LunarCalendarTitle(std::uint16_t AStartOfRange,
+                                                       std::uint16_t AEndOfRange) {
+    return fmt::format(fmt::runtime(LunarCalendarName), AStartOfRange, AEndOfRange);
+}
+
+std::string TMakeCalendarController::SpecifiedCalendarTitle(std::uint16_t AStartOfRange,
+                                                           std::uint16_t AEndOfRange) {
+    return fmt::format(fmt::runtime(SpecifiedCalendarName), AStartOfRange, AEndOfRange);
+}
+
 std::string TMakeCalendarController::LunarCalendarFileName(std::uint16_t AStartOfRange,
                                                            std::uint16_t AEndOfRange) {
     return fmt::format("lunarcalendar_{0}-{1}.ics", AStartOfRange, AEndOfRange);
@@ -74,7 +84,7 @@ bool TMakeCalendarController::MakeLunarCalendar(std::uint16_t AStartOfRange,
                                                 const TReminderDays& AReminders) {
     CheckRange(AStartOfRange, AEndOfRange);
     const auto saver = MakeSaver(
-        APath, AForm, fmt::format(fmt::runtime(LunarCalendarName), AStartOfRange, AEndOfRange),
+        APath, AForm, LunarCalendarTitle(AStartOfRange, AEndOfRange),
         AReminders);
     return MakeLunarCalendar(AStartOfRange, AEndOfRange, ADisplayType, *saver);
 }
@@ -85,7 +95,7 @@ TMakeCalendarResult TMakeCalendarController::MakeSpecifiedCalendar(
     const TReminderDays& AReminders) {
     CheckRange(AStartOfRange, AEndOfRange);
     const auto saver = MakeSaver(
-        APath, AForm, fmt::format(fmt::runtime(SpecifiedCalendarName), AStartOfRange, AEndOfRange),
+        APath, AForm, SpecifiedCalendarTitle(AStartOfRange, AEndOfRange),
         AReminders);
     return MakeSpecifiedCalendar(AStartOfRange, AEndOfRange, ADispDate, ADataList, *saver);
 }

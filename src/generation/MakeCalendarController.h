@@ -49,6 +49,10 @@ public:
     static std::string SpecifiedCalendarFileName(std::uint16_t AStartOfRange,
                                                  std::uint16_t AEndOfRange);
     static std::string FileExistsMessage(std::string_view APath);
+    // The names of the two calendars ("음력 달력 2025-2026"), as the standard form names them.
+    static std::string LunarCalendarTitle(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange);
+    static std::string SpecifiedCalendarTitle(std::uint16_t AStartOfRange,
+                                              std::uint16_t AEndOfRange);
     static constexpr std::string_view DoneMessage = "달력파일 생성을 완료하였습니다.";
 
     // Both succeed or raise: the no-data message when the range yields nothing, the range

@@ -6,6 +6,7 @@
 #include "ui/MainFormLogic.h"
 #include "ui/SpecifiedForm.h"
 #include "ui/SpecifiedListModel.h"
+#include "ui/SyncDialog.h"
 #include "ui_MainForm.h"
 
 #include <QCoreApplication>
@@ -80,6 +81,10 @@ TfrmMain::TfrmMain(const TMainFormOptions& AOptions, QWidget* AParent)
             &TfrmMain::btnMakeLunarCalendarClick);
     connect(ui->btnMakeSpecifiedCalendar, &QPushButton::clicked, this,
             &TfrmMain::btnMakeSpecifiedCalendarClick);
+    connect(ui->btnSyncLunarCalendar, &QPushButton::clicked, this,
+            &TfrmMain::btnSyncLunarCalendarClick);
+    connect(ui->btnSyncSpecifiedCalendar, &QPushButton::clicked, this,
+            &TfrmMain::btnSyncSpecifiedCalendarClick);
     connect(ui->btnAbout, &QPushButton::clicked, this, &TfrmMain::btnAboutClick);
     connect(ui->btnAddSpecified, &QPushButton::clicked, this, &TfrmMain::btnAddSpecifiedClick);
     connect(ui->btnDelSpecified, &QPushButton::clicked, this, &TfrmMain::btnDelSpecifiedClick);
@@ -255,6 +260,24 @@ void TfrmMain::btnMakeLunarCalendarClick() {
 
 void TfrmMain::btnMakeSpecifiedCalendarClick() {
     RunGuarded(this, [this] { FLogic->btnMakeSpecifiedCalendarClick(); });
+}
+
+void TfrmMain::btnSyncLunarCalendarClick() {
+    RunGuarded(this, [this] {
+        if (std::optional<TSyncJob> Job = FLogic->LunarCalendarSyncJob()) {
+            TfrmSync Dialog(std::move(*Job), this);
+            Dialog.exec();
+        }
+    });
+}
+
+void TfrmMain::btnSyncSpecifiedCalendarClick() {
+    RunGuarded(this, [this] {
+        if (std::optional<TSyncJob> Job = FLogic->SpecifiedCalendarSyncJob()) {
+            TfrmSync Dialog(std::move(*Job), this);
+            Dialog.exec();
+        }
+    });
 }
 
 void TfrmMain::btnAboutClick() {

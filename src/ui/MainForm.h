@@ -51,6 +51,8 @@ private slots:
     void btnSolarToLunarClick();
     void btnMakeLunarCalendarClick();
     void btnMakeSpecifiedCalendarClick();
+    void btnSyncLunarCalendarClick();
+    void btnSyncSpecifiedCalendarClick();
     void btnAboutClick();
     void btnAddSpecifiedClick();
     void btnDelSpecifiedClick();

@@ -258,6 +258,26 @@ void TMainFormLogic::btnMakeSpecifiedCalendarClick() {
                      });
 }
 
+std::optional<TSyncJob> TMainFormLogic::LunarCalendarSyncJob() {
+    std::uint16_t Start = 0, End = 0;
+    if (!ReadYearRange(Start, End))
+        return std::nullopt;
+    return LunarSyncJob(*FMakeCalendarCtrl, Start, End, SelectedDisplayType());
+}
+
+std::optional<TSyncJob> TMainFormLogic::SpecifiedCalendarSyncJob() {
+    std::uint16_t Start = 0, End = 0;
+    if (!ReadYearRange(Start, End))
+        return std::nullopt;
+    // In step with an empty list, the server keeps none of the program's anniversary events.
+    if (FSpecifiedDataCtrl->Count() == 0 &&
+        FView.AskQuestion("기념일이 없습니다.\r\n서버에 있는 이 프로그램의 기념일 일정을 모두 "
+                          "지우시겠습니까?") != TAnswer::Yes)
+        return std::nullopt;
+    return AnniversarySyncJob(*FMakeCalendarCtrl, Start, End, FView.SpecifiedDispDate(),
+                              FSpecifiedDataCtrl->DataList(), FView.SpecifiedReminders());
+}
+
 void TMainFormLogic::btnAboutClick() {
     std::uint16_t Major = 0, Minor = 0, Release = 0, Build = 0;
     GetAppVersion(Major, Minor, Release, Build);

@@ -3,6 +3,7 @@
 #include "conversion/CalendarCommons.h"
 #include "generation/MakeCalendarController.h"
 #include "ui/MainFormView.h"
+#include "ui/SyncDialogLogic.h"
 
 #include <chrono>
 #include <cstdint>
@@ -47,6 +48,13 @@ public:
     void btnSolarToLunarClick();
     void btnMakeLunarCalendarClick();
     void btnMakeSpecifiedCalendarClick();
+    // What the pages' "서버와 동기화" dialogs sync, from the range fields and the page's
+    // choices: the lunar days shown; the dated titles and the reminders of the anniversary
+    // page (a server keeps the standard form). Nullopt when the range is refused (its notice
+    // shown, as for a calendar file), or when the list is empty and the user does not want
+    // the server's anniversary events all gone.
+    std::optional<TSyncJob> LunarCalendarSyncJob();
+    std::optional<TSyncJob> SpecifiedCalendarSyncJob();
     void btnAboutClick();
     void btnAddSpecifiedClick();
     void btnDelSpecifiedClick();

@@ -45,11 +45,11 @@ private:
     TfrmSync& FDialog;
 };
 
-TfrmSync::TfrmSync(TSyncJob AJob, const QString& AWhat, QWidget* AParent)
+TfrmSync::TfrmSync(TSyncJob AJob, QWidget* AParent)
     : QDialog(AParent), FUi(std::make_unique<Ui::TfrmSync>()), FJob(std::move(AJob)),
       FObserver(std::make_unique<TWorkerObserver>(*this)) {
     FUi->setupUi(this);
-    FUi->lblWhat->setText(AWhat);
+    FUi->lblWhat->setText(ToQString(SyncJobCaption(FJob)));
     FUi->prgSync->setRange(0, 1);
     connect(FUi->btnSync, &QPushButton::clicked, this, &TfrmSync::btnSyncClick);
     connect(FUi->btnCancel, &QPushButton::clicked, this, &TfrmSync::btnCancelClick);

@@ -23,9 +23,8 @@ class TfrmSync : public QDialog {
     Q_OBJECT
 
 public:
-    // AJob holds the page's events, made before the dialog opens; AWhat says in a line what
-    // is synced.
-    TfrmSync(TSyncJob AJob, const QString& AWhat, QWidget* AParent = nullptr);
+    // AJob holds the page's events, made before the dialog opens.
+    explicit TfrmSync(TSyncJob AJob, QWidget* AParent = nullptr);
     ~TfrmSync() override;
 
     bool Running() const;

@@ -8,6 +8,7 @@
 
 namespace {
 
+const char* const CaptionText = "{0} (일정 {1}개)";
 const char* const NoUrlMessage = "서버 주소를 입력하세요.";
 const char* const DoneMessage = "서버와 동기화를 완료하였습니다.";
 const char* const CountsMessage = "추가 {0}개, 변경 {1}개, 삭제 {2}개, 그대로 {3}개";
@@ -22,6 +23,7 @@ TSyncJob AnniversarySyncJob(TMakeCalendarController& AController, std::uint16_t 
                             const TReminderDays& AReminders) {
     TSyncJob job;
     job.Kind = sykAnniversaries;
+    job.Title = TMakeCalendarController::SpecifiedCalendarTitle(AStartOfRange, AEndOfRange);
     job.Events = AnniversarySyncEvents(AController, AStartOfRange, AEndOfRange, ADispDate,
                                        ADataList, AReminders, &job.LeftOut);
     return job;
@@ -32,8 +34,13 @@ TSyncJob LunarSyncJob(TMakeCalendarController& AController, std::uint16_t AStart
                       const TReminderDays& AReminders) {
     TSyncJob job;
     job.Kind = sykLunar;
+    job.Title = TMakeCalendarController::LunarCalendarTitle(AStartOfRange, AEndOfRange);
     job.Events = LunarSyncEvents(AController, AStartOfRange, AEndOfRange, ADisplayType, AReminders);
     return job;
+}
+
+std::string SyncJobCaption(const TSyncJob& AJob) {
+    return fmt::format(fmt::runtime(CaptionText), AJob.Title, AJob.Events.size());
 }
 
 std::string SyncLoginProblem(const TSyncLogin& ALogin) {

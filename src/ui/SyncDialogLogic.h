@@ -19,6 +19,8 @@ class TSpecifiedDataList;
 // One page's calendar, ready to be synced: its events as the standard form writes them.
 struct TSyncJob {
     TSyncKind Kind = sykAnniversaries;
+    // The calendar's name, as the standard form names it ("음력 기념일 2025-2030").
+    std::string Title;
     std::vector<TSyncEvent> Events;
     // The anniversaries on day 30 that had no day in some years, told after the counts.
     TLeftOutAnniversaries LeftOut;
@@ -34,6 +36,9 @@ TSyncJob AnniversarySyncJob(TMakeCalendarController& AController, std::uint16_t 
 TSyncJob LunarSyncJob(TMakeCalendarController& AController, std::uint16_t AStartOfRange,
                       std::uint16_t AEndOfRange, TLunarDaysDisplayType ADisplayType,
                       const TReminderDays& AReminders = {});
+
+// "음력 기념일 2025-2030 (일정 20개)": what the dialog syncs.
+std::string SyncJobCaption(const TSyncJob& AJob);
 
 // The server fields of the dialog.
 struct TSyncLogin {

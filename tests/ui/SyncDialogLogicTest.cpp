@@ -1,6 +1,12 @@
 // What the sync dialog says, without a widget or a server.
 #include "ui/SyncDialogLogic.h"
 
+#include "TempFolder.h"
+#include "WindowFakes.h"
+#include "anniversaries/SpecifiedDataController.h"
+#include "ui/MainFormLogic.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +45,64 @@ TEST(SyncDialogLogic, AnAddressIsNeededAndEachLoginHasItsOwnKeyringEntry) {
     EXPECT_EQ(SyncLoginProblem({"https://h/c/", "", ""}), "");
     EXPECT_NE(PasswordKeyOf("https://h/c/", "a"), PasswordKeyOf("https://h/c/", "b"));
     EXPECT_NE(PasswordKeyOf("https://h/c/", "a"), PasswordKeyOf("https://h/d/", "a"));
+}
+
+// Each page's "서버와 동기화" syncs that page's calendar, as its 달력파일 생성 would make it in
+// the standard form, for the range fields; a refused range opens no dialog.
+TEST(SyncDialogLogic, EachPageSyncsItsOwnCalendarForTheRange) {
+    using testing::HasSubstr;
+    TTempFolder temp;
+    {
+        TSpecifiedDateController store(temp.File("SpecifiedData.dat"));
+        store.AppendData(std::make_unique<TSpecifiedData>("", 8, 15, "추석 성묘"));
+    }
+    fakes::TFakeMainView view;
+    TMainFormLogic logic(view, temp.File("SpecifiedData.dat"),
+                         [] { return std::chrono::year_month_day{std::chrono::year{2017} / 1 / 28}; });
+    logic.FormShow();
+
+    view.Range = {"2017", "2017"};
+    view.Display = lddt15;
+    const auto lunar = logic.LunarCalendarSyncJob();
+    ASSERT_TRUE(lunar);
+    EXPECT_EQ(lunar->Kind, sykLunar);
+    EXPECT_EQ(SyncJobCaption(*lunar), "음력 달력 2017-2017 (일정 39개)");
+
+    view.Range = {"2020", "2021"};
+    view.DispDate = false;
+    view.Reminders = {1};
+    const auto anniversaries = logic.SpecifiedCalendarSyncJob();
+    ASSERT_TRUE(anniversaries);
+    EXPECT_EQ(anniversaries->Kind, sykAnniversaries);
+    EXPECT_EQ(SyncJobCaption(*anniversaries), "음력 기념일 2020-2021 (일정 2개)");
+    for (const TSyncEvent& event : anniversaries->Events) {
+        EXPECT_THAT(event.Body, HasSubstr("SUMMARY:추석 성묘\r\n"));
+        EXPECT_THAT(event.Body, HasSubstr("TRIGGER:-P0DT15H\r\n"));
+    }
+
+    const std::size_t notices = view.Notices.size();
+    view.Range = {"2021", "2020"};
+    EXPECT_FALSE(logic.LunarCalendarSyncJob());
+    EXPECT_FALSE(logic.SpecifiedCalendarSyncJob());
+    EXPECT_EQ(view.Notices.size(), notices + 2);
+}
+
+// An empty list would take every anniversary event of the program off the server: asked first.
+TEST(SyncDialogLogic, AnEmptyAnniversaryListAsksBeforeClearingTheServer) {
+    TTempFolder temp;
+    fakes::TFakeMainView view;
+    TMainFormLogic logic(view, temp.File("SpecifiedData.dat"),
+                         [] { return std::chrono::year_month_day{std::chrono::year{2017} / 1 / 28}; });
+    logic.FormShow();
+    view.Range = {"2020", "2021"};
+    view.Answers = {TAnswer::No, TAnswer::Yes};
+    EXPECT_FALSE(logic.SpecifiedCalendarSyncJob());
+    ASSERT_EQ(view.Questions.size(), 1u);
+    EXPECT_EQ(view.Questions[0],
+              "기념일이 없습니다.\r\n서버에 있는 이 프로그램의 기념일 일정을 모두 지우시겠습니까?");
+    const auto job = logic.SpecifiedCalendarSyncJob();
+    ASSERT_TRUE(job);
+    EXPECT_TRUE(job->Events.empty());
 }
 
 } // namespace

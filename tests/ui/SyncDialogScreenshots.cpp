@@ -63,8 +63,7 @@ int main(int argc, char* argv[]) {
     List.AppendData(11, 99, "할아버지 제사");
     TMakeCalendarController Controller;
 
-    TfrmSync Dialog(AnniversarySyncJob(Controller, 2025, 2034, true, List),
-                    QString::fromUtf8("기념일 달력 2025-2034년"));
+    TfrmSync Dialog(AnniversarySyncJob(Controller, 2025, 2034, true, List));
     Dialog.move(60, 60);
     Dialog.show();
     if (!QTest::qWaitForWindowActive(&Dialog))

@@ -2,6 +2,7 @@
 // 127.0.0.1): fields filled in, 동기화 pressed, the notice read. There is no keyring here (no
 // session bus), as on a build machine: the typed password serves and the notice says it could
 // not be remembered.
+#include "ui/MainForm.h"
 #include "ui/SyncDialog.h"
 
 #include "../sync/RadicaleServer.h"
@@ -9,6 +10,7 @@
 #include "WidgetSupport.h"
 
 #include "anniversaries/SpecifiedData.h"
+#include "anniversaries/SpecifiedDataController.h"
 #include "generation/MakeCalendarController.h"
 
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabWidget>
 
 #include <gmock/gmock.h>
 
@@ -90,8 +93,9 @@ TEST_F(SyncDialogWidget, SyncsThePagesCalendarAndEndsWithTheFourCounts) {
     list.AppendData(8, 15, "추석 성묘");
     const auto job = [&] { return AnniversarySyncJob(FController, 2020, 2022, true, list); };
 
-    TfrmSync dialog(job(), QString::fromUtf8("기념일 달력 2020-2022년"));
+    TfrmSync dialog(job());
     Activate(dialog);
+    EXPECT_EQ(Find<QLabel>(dialog, "lblWhat")->text(), QString::fromUtf8("음력 기념일 2020-2022 (일정 3개)"));
     // A refused login: the error box with the server's answer; the dialog stays for another try.
     const QString refused = Sync(dialog, "wrong", false);
     EXPECT_THAT(refused.toStdString(), HasSubstr("HTTP 401"));
@@ -112,7 +116,7 @@ TEST_F(SyncDialogWidget, SyncsThePagesCalendarAndEndsWithTheFourCounts) {
     EXPECT_THAT(settings, testing::Not(HasSubstr(TRadicaleServer::Password)));
 
     // The next dialog of that page starts with them; the same calendar again changes nothing.
-    TfrmSync again(job(), QString::fromUtf8("기념일 달력 2020-2022년"));
+    TfrmSync again(job());
     Activate(again);
     EXPECT_EQ(Find<QLineEdit>(again, "edtServer")->text().toStdString(), FUrl);
     EXPECT_EQ(Find<QLineEdit>(again, "edtUser")->text(), TRadicaleServer::User);
@@ -127,7 +131,7 @@ TEST_F(SyncDialogWidget, SyncsThePagesCalendarAndEndsWithTheFourCounts) {
 TEST_F(SyncDialogWidget, CancelStopsBetweenRequestsAndTheNextSyncCompletes) {
     const auto job = [&] { return LunarSyncJob(FController, 2017, 2017, lddt15); };
     const std::size_t all = job().Events.size();
-    TfrmSync dialog(job(), QString::fromUtf8("음력 달력 2017-2017년"));
+    TfrmSync dialog(job());
     Activate(dialog);
     QProgressBar* progress = Find<QProgressBar>(dialog, "prgSync");
     const QString stopped = Sync(dialog, TRadicaleServer::Password, false, QMessageBox::Ok, [&] {
@@ -147,6 +151,45 @@ TEST_F(SyncDialogWidget, CancelStopsBetweenRequestsAndTheNextSyncCompletes) {
                 HasSubstr("추가 " + std::to_string(all - written) + "개, 변경 0개, 삭제 0개, 그대로 " +
                           std::to_string(written) + "개"));
     EXPECT_EQ(FServer->Stored(FName).size(), all);
+}
+
+// Each page's "서버와 동기화" opens the dialog on that page's calendar for the range fields.
+TEST(SyncDialogOfThePages, EachPagesButtonOpensTheDialogOnItsCalendar) {
+    TTempFolder folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(folder.Path().string()));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    {
+        TSpecifiedDateController store(folder.File("SpecifiedData.dat"));
+        store.AppendData(std::make_unique<TSpecifiedData>("", 8, 15, "추석 성묘"));
+    }
+    TfrmMain form(folder.File("SpecifiedData.dat"));
+    Activate(form);
+    Find<QLineEdit>(form, "edtStartOfRange")->setText("2020");
+    Find<QLineEdit>(form, "edtEndOfRange")->setText("2022");
+    const auto closeShowing = [](const char* ACaption) {
+        return [ACaption](QWidget& AModal) {
+            auto* dialog = qobject_cast<TfrmSync*>(&AModal);
+            ASSERT_TRUE(dialog) << AModal.metaObject()->className();
+            EXPECT_EQ(Find<QLabel>(*dialog, "lblWhat")->text(), QString::fromUtf8(ACaption));
+            Find<QPushButton>(*dialog, "btnClose")->click();
+        };
+    };
+    const struct {
+        int Page;
+        const char* Button;
+        const char* Caption;
+    } pages[] = {
+        {0, "btnSyncLunarCalendar", "음력 달력 2020-2022 (일정 259개)"},
+        {1, "btnSyncSpecifiedCalendar", "음력 기념일 2020-2022 (일정 3개)"},
+    };
+    for (const auto& page : pages) {
+        Find<QTabWidget>(form, "pgcCalendar")->setCurrentIndex(page.Page);
+        QPushButton* button = Find<QPushButton>(form, page.Button);
+        ASSERT_TRUE(button && button->isVisible());
+        EXPECT_EQ(button->text(), QString::fromUtf8("서버와 동기화"));
+        WithModals([&] { button->click(); }, {closeShowing(page.Caption)});
+    }
 }
 
 } // namespace
