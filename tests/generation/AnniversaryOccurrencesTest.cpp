@@ -128,8 +128,9 @@ TEST_F(AnniversaryOccurrencesTest, NextOccurrenceCountsTodayAndSkipsYearsWithout
         SCOPED_TRACE(c.Summary);
         const auto next = NextOccurrence(Named(c.Summary), c.From, FConverter);
         ASSERT_EQ(next.has_value(), c.Next.has_value());
-        if (next)
+        if (next) {
             EXPECT_EQ(next->Solar, *c.Next);
+        }
     }
     EXPECT_FALSE(NextOccurrence(TSpecifiedData("z", 13, 1, "bad"), {2026, 1, 1}, FConverter));
     EXPECT_EQ(DaysBetween({2026, 12, 31}, {2027, 1, 5}), 5);
