@@ -38,7 +38,7 @@ const TRoruvOption CACertOption{"--cacert", "FILE",
                                 "the CA certificate that the server's certificate must lead to"};
 
 const TRoruvOption DataOption{
-    "--data", "FILE", "(any command) the anniversary file; default SpecifiedData.dat beside roruv"};
+    "--data", "FILE", "(any command) the anniversary file; default: the file that anniversary path prints"};
 
 } // namespace
 
