@@ -1,5 +1,6 @@
 #include "cli/Roruv.h"
 
+#include "common/Decimal.h"
 #include "conversion/qzLunarDateConverter.h"
 
 #include <array>
@@ -53,33 +54,16 @@ std::string BadDateMessage(std::string_view AText) {
 
 namespace {
 
-// "00" to "99", two characters each.
-constexpr std::array<char, 200> DigitPairs = [] {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
-char* PutPair(char* AOut, unsigned AValue) {
-    std::memcpy(AOut, &DigitPairs[2 * (AValue % 100)], 2);
-    return AOut + 2;
-}
-
 // The answers: YYYY-MM-DD, a lunar one with the leap mark after it, written straight into the
-// buffer two digits at a time (every year of the converter's range has four digits). Not
-// fmt::format_to: its padded fields ("{:04}-{:02}-{:02}", compiled) cost some 250 instructions
-// an answer, a third of the whole batch (callgrind, 620,000 lines); these cost about 30.
+// buffer (every year of the converter's range has four digits).
 void AppendDate(fmt::memory_buffer& AOut, unsigned AYear, unsigned AMonth, unsigned ADay) {
     const std::size_t at = AOut.size();
     AOut.try_resize(at + 10);
-    char* out = PutPair(PutPair(AOut.data() + at, AYear / 100), AYear);
+    char* out = PutFixedDigits(AOut.data() + at, AYear, 4);
     *out++ = '-';
-    out = PutPair(out, AMonth);
+    out = PutFixedDigits(out, AMonth, 2);
     *out++ = '-';
-    PutPair(out, ADay);
+    PutFixedDigits(out, ADay, 2);
 }
 
 void AppendSolar(fmt::memory_buffer& AOut, const TSolarDateRec& ADate) {

@@ -1,10 +1,45 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
 
 // The one reader of decimal numbers that people type or files hold: an optional '+' or '-',
 // then decimal digits and nothing else. nullopt for any other text, the empty one included,
 // and for a number beyond 32 bits. Each caller applies its own range to the result.
 std::optional<std::int32_t> ParseDecimal(std::string_view AText);
+
+// The one writer of the fixed-width numbers of dates written in bulk (a calendar file's
+// YYYYMMDD, a batch conversion's YYYY-MM-DD): AValue in exactly AWidth digits, 2 or 4, with
+// leading zeros, two digits at a time; digits above AWidth are dropped. PutFixedDigits returns
+// the position after them. fmt::format_to with padded fields ("{:04}{:02}{:02}", compiled)
+// costs about 80 instructions a field against about 10 here: `roruv lunar-ics 1881 2100 --mode
+// 5` ran 103 million instructions instead of 88 in the phone form and 110 instead of 88 in the
+// standard form, a batch conversion some 250 an answer instead of 30 (callgrind).
+namespace DecimalDigits {
+inline constexpr std::array<char, 200> Pairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+} // namespace DecimalDigits
+
+inline char* PutFixedDigits(char* AOut, unsigned AValue, int AWidth) {
+    if (AWidth == 4) {
+        std::memcpy(AOut, &DecimalDigits::Pairs[2 * (AValue / 100 % 100)], 2);
+        AOut += 2;
+    }
+    std::memcpy(AOut, &DecimalDigits::Pairs[2 * (AValue % 100)], 2);
+    return AOut + 2;
+}
+
+inline void AppendFixedDigits(std::string& AOut, unsigned AValue, int AWidth) {
+    char digits[4];
+    AOut.append(digits, static_cast<std::size_t>(PutFixedDigits(digits, AValue, AWidth) - digits));
+}

@@ -1,12 +1,14 @@
 #include "output/CalendarDataSaver.h"
 
 #include "common/AtomicFile.h"
+#include "common/Decimal.h"
 #include "common/Exception.h"
 #include "generation/CalendarData.h"
 
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+#include <iterator>
 
 namespace {
 
@@ -70,13 +72,6 @@ void TCalendarDataSaver::WriteBytes(const void* AData, std::size_t ACount) {
         FMemory.append(static_cast<const char*>(AData), ACount);
 }
 
-void TCalendarDataSaver::AppendDigits(std::string& AOut, unsigned AValue, int AWidth) {
-    char digits[8];
-    for (int i = AWidth - 1; i >= 0; --i, AValue /= 10)
-        digits[i] = static_cast<char>('0' + AValue % 10);
-    AOut.append(digits, AWidth);
-}
-
 TCalendarDataSaver::TEventDays TCalendarDataSaver::EventDaysOf(const TCalendarData& AData) {
     using namespace std::chrono;
     const TSolarDateRec& solar = AData.Solar();
@@ -87,9 +82,9 @@ TCalendarDataSaver::TEventDays TCalendarDataSaver::EventDaysOf(const TCalendarDa
 }
 
 void TCalendarDataSaver::AppendDate(std::string& AOut, const std::chrono::year_month_day& ADate) {
-    AppendDigits(AOut, static_cast<unsigned>(static_cast<int>(ADate.year())), 4);
-    AppendDigits(AOut, static_cast<unsigned>(ADate.month()), 2);
-    AppendDigits(AOut, static_cast<unsigned>(ADate.day()), 2);
+    AppendFixedDigits(AOut, static_cast<unsigned>(static_cast<int>(ADate.year())), 4);
+    AppendFixedDigits(AOut, static_cast<unsigned>(ADate.month()), 2);
+    AppendFixedDigits(AOut, static_cast<unsigned>(ADate.day()), 2);
 }
 
 const std::string& TCalendarDataSaver::FormatTimeStamp(std::chrono::system_clock::time_point ATime,
@@ -102,15 +97,10 @@ const std::string& TCalendarDataSaver::FormatTimeStamp(std::chrono::system_clock
         parts.tm_year + 1900 < 0 || parts.tm_year + 1900 > 9999)
         throw Exception("Invalid argument to date encode");
     FStampText.clear();
-    AppendDigits(FStampText, static_cast<unsigned>(parts.tm_year + 1900), 4);
-    AppendDigits(FStampText, static_cast<unsigned>(parts.tm_mon + 1), 2);
-    AppendDigits(FStampText, static_cast<unsigned>(parts.tm_mday), 2);
-    FStampText.push_back('T');
-    AppendDigits(FStampText, static_cast<unsigned>(parts.tm_hour), 2);
-    AppendDigits(FStampText, static_cast<unsigned>(parts.tm_min), 2);
-    AppendDigits(FStampText, static_cast<unsigned>(parts.tm_sec), 2);
     if (AUtc)
-        FStampText.push_back('Z');
+        fmt::format_to(std::back_inserter(FStampText), "{:%Y%m%dT%H%M%SZ}", parts);
+    else
+        fmt::format_to(std::back_inserter(FStampText), "{:%Y%m%dT%H%M%S}", parts);
     FStampSecond = second;
     FStampUtc = AUtc;
     return FStampText;

@@ -57,8 +57,6 @@ protected:
         std::chrono::year_month_day End;
     };
     static TEventDays EventDaysOf(const TCalendarData& AData);
-    // Appends AValue in AWidth decimal digits with leading zeros (AWidth at most 8).
-    static void AppendDigits(std::string& AOut, unsigned AValue, int AWidth);
     // Appends "YYYYMMDD".
     static void AppendDate(std::string& AOut, const std::chrono::year_month_day& ADate);
     // "YYYYMMDD'T'HHNNSS" of a time as local wall-clock time, or with AUtc as UTC followed by

@@ -1,8 +1,11 @@
 #include "output/CalendarDataSaverToStandardICS.h"
 
+#include "common/Decimal.h"
 #include "common/Exception.h"
 #include "generation/CalendarData.h"
 
+#include <fmt/format.h>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -182,29 +185,28 @@ void TCalendarSaverToStandardICS::AppendUID(const TCalendarData& AData) {
     switch (AData.Origin()) {
     case ceoLunarDay:
         FValue.append("lunar-").append(DisplayTypeWord(AData.DisplayType())).push_back('-');
-        AppendDigits(FValue, lunar.Year, 4);
+        AppendFixedDigits(FValue, lunar.Year, 4);
         FValue.push_back('-');
-        AppendDigits(FValue, lunar.Month, 2);
+        AppendFixedDigits(FValue, lunar.Month, 2);
         if (lunar.IsLeapMonth)
             FValue.push_back('L');
         FValue.push_back('-');
-        AppendDigits(FValue, lunar.Day, 2);
+        AppendFixedDigits(FValue, lunar.Day, 2);
         break;
     case ceoAnniversary:
         FValue.append("anniversary-");
         AppendUIDWord(FValue, AData.AnniversaryID());
         FValue.push_back('-');
-        AppendDigits(FValue, lunar.Year, 4);
+        AppendFixedDigits(FValue, lunar.Year, 4);
         break;
     case ceoNone: {
         // An entry that knows no origin: its date and its place in the file.
         FValue.append("entry-");
         const TSolarDateRec& solar = AData.Solar();
-        AppendDigits(FValue, solar.Year, 4);
-        AppendDigits(FValue, solar.Month, 2);
-        AppendDigits(FValue, solar.Day, 2);
-        FValue.push_back('-');
-        FValue.append(std::to_string(FEntryCount));
+        AppendFixedDigits(FValue, solar.Year, 4);
+        AppendFixedDigits(FValue, solar.Month, 2);
+        AppendFixedDigits(FValue, solar.Day, 2);
+        fmt::format_to(std::back_inserter(FValue), "-{}", FEntryCount);
         break;
     }
     }
