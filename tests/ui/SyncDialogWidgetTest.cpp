@@ -57,7 +57,9 @@ protected:
         QTest::keyClicks(password, QString::fromStdString(APassword));
         Find<QCheckBox>(ADialog, "chkRememberPassword")->setChecked(ARemember);
         bool ended = false;
-        QObject::connect(&ADialog, &TfrmSync::SyncEnded, &ADialog, [&] { ended = true; });
+        // Connected for this call only: a later call on the same dialog must not reach it.
+        const QMetaObject::Connection heard =
+            QObject::connect(&ADialog, &TfrmSync::SyncEnded, &ADialog, [&] { ended = true; });
         QString text;
         WithModals(
             [&] {
@@ -68,6 +70,7 @@ protected:
                     QTest::qWait(10);
             },
             {Press(AButton, &text)});
+        QObject::disconnect(heard);
         EXPECT_TRUE(ended);
         return text;
     }
