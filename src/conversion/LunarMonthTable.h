@@ -210,16 +210,20 @@ constexpr std::array<TSolarMonthStart, MonthCount> SolarMonthStarts = [] {
 
 // The month that holds the first day of each block of 16 days (day >> BlockShift), found
 // with a binary search over the month starts. A month is longer than a block, so a day lies in
-// its block's month or in the one after it.
+// its block's month or in the one after it; each search starts at the previous block's month
+// and looks three months ahead, which keeps the work within every compiler's constexpr limit.
 constexpr int BlockShift = 4;
 constexpr std::array<std::uint16_t, (LunarDaysBefore[YearCount] >> BlockShift) + 1> MonthOfBlock =
     [] {
         std::array<std::uint16_t, (LunarDaysBefore[YearCount] >> BlockShift) + 1> blocks{};
+        auto month = LunarMonths.begin();
         for (std::size_t b = 0; b < blocks.size(); ++b) {
+            const auto last = LunarMonths.end() - month > 3 ? month + 3 : LunarMonths.end();
             const auto after = std::upper_bound(
-                LunarMonths.begin(), LunarMonths.end(), static_cast<std::int32_t>(b << BlockShift),
+                month, last, static_cast<std::int32_t>(b << BlockShift),
                 [](std::int32_t ADay, const TLunarMonth& AMonth) { return ADay < AMonth.Start; });
-            blocks[b] = static_cast<std::uint16_t>(after - LunarMonths.begin() - 1);
+            month = after - 1;
+            blocks[b] = static_cast<std::uint16_t>(month - LunarMonths.begin());
         }
         return blocks;
     }();
