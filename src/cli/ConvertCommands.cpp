@@ -28,15 +28,9 @@ const char* ParseDateNumber(const char* AFrom, const char* AEnd, std::uint16_t& 
     return stop;
 }
 
-} // namespace
-
-std::optional<TParsedDate> ParseDate(std::string_view AText, bool AAllowLeapMark) {
-    bool leap = false;
-    if (AAllowLeapMark && AText.size() > LeapMark.size() &&
-        AText.substr(AText.size() - LeapMark.size()) == LeapMark) {
-        leap = true;
-        AText.remove_suffix(LeapMark.size());
-    }
+// The date number by number, in any widths; out of line, so that ReadDate stays small enough to
+// be compiled into the batch's loop.
+[[gnu::noinline]] std::optional<TParsedDate> ReadDateNumbers(std::string_view AText, bool ALeap) {
     std::uint16_t parts[3];
     const char* at = AText.data();
     const char* const end = at + AText.size();
@@ -45,7 +39,40 @@ std::optional<TParsedDate> ParseDate(std::string_view AText, bool AAllowLeapMark
         if (at == nullptr || (i < 2 ? at == end || *at++ != '-' : at != end))
             return std::nullopt;
     }
-    return TParsedDate{parts[0], parts[1], parts[2], leap};
+    return TParsedDate{parts[0], parts[1], parts[2], ALeap};
+}
+
+// ParseDate. The form of every answer and of almost every line in a batch, YYYY-MM-DD in exactly
+// these widths, is read in one pass; any other text number by number, which reads this form to
+// the same date. Both the one pass and the inlining are measured: BatchBench's to-lunar took 43
+// ns a line with every line read by from_chars through a call, 39 with the one pass through a
+// call (the date then comes back through memory and the processor waits for it), 26 with both
+// (CPU time, the best of five runs taken in turns on this 2-core machine).
+[[gnu::always_inline]] inline std::optional<TParsedDate> ReadDate(std::string_view AText,
+                                                                  bool AAllowLeapMark) {
+    bool leap = false;
+    if (AAllowLeapMark && AText.size() > LeapMark.size() &&
+        AText.substr(AText.size() - LeapMark.size()) == LeapMark) {
+        leap = true;
+        AText.remove_suffix(LeapMark.size());
+    }
+    if (AText.size() == 10 && AText[4] == '-' && AText[7] == '-') {
+        unsigned year = 0, month = 0, day = 0;
+        const char* const text = AText.data();
+        const bool yearRead = ReadFixedDigits<4>(text, year);
+        const bool monthRead = ReadFixedDigits<2>(text + 5, month);
+        const bool dayRead = ReadFixedDigits<2>(text + 8, day);
+        if (yearRead && monthRead && dayRead)
+            return TParsedDate{static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
+                               static_cast<std::uint16_t>(day), leap};
+    }
+    return ReadDateNumbers(AText, leap);
+}
+
+} // namespace
+
+std::optional<TParsedDate> ParseDate(std::string_view AText, bool AAllowLeapMark) {
+    return ReadDate(AText, AAllowLeapMark);
 }
 
 std::string BadDateMessage(std::string_view AText) {
@@ -109,7 +136,7 @@ int RunBatch(TRoruvContext& AContext, bool ALunarInput, bool ALeapOption) {
         if (!ALine.empty() && ALine.back() == '\r')
             ALine.remove_suffix(1);
         try {
-            auto date = ParseDate(ALine, ALunarInput);
+            auto date = ReadDate(ALine, ALunarInput);
             if (!date)
                 throw Exception(BadDateMessage(ALine));
             date->Leap = date->Leap || ALeapOption;

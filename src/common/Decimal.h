@@ -43,3 +43,18 @@ inline void AppendFixedDigits(std::string& AOut, unsigned AValue, int AWidth) {
     char digits[4];
     AOut.append(digits, static_cast<std::size_t>(PutFixedDigits(digits, AValue, AWidth) - digits));
 }
+
+// The reader that matches PutFixedDigits, for text known to hold AWidth characters at AFrom:
+// true, with their value in AValue, when all of them are decimal digits. Every digit is read,
+// whatever the others hold, so that the loop has no branch to mispredict.
+template <int AWidth> inline bool ReadFixedDigits(const char* AFrom, unsigned& AValue) {
+    unsigned value = 0;
+    bool digits = true;
+    for (int i = 0; i < AWidth; ++i) {
+        const unsigned digit = static_cast<unsigned char>(AFrom[i]) - unsigned{'0'};
+        digits &= digit <= 9;
+        value = value * 10 + digit;
+    }
+    AValue = value;
+    return digits;
+}

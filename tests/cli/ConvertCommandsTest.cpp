@@ -76,11 +76,38 @@ TEST(RoruvConvert, BatchAnswersEveryLineAndGoesOnAfterAFailure) {
     EXPECT_EQ(solar.Out, "2020-05-23\n2016-02-07\n");
 }
 
+// Lines of exactly YYYY-MM-DD's widths are read in one pass, any other number by number: a date
+// in these widths answers as it does with one more leading zero, and a near miss of the form
+// (characters next to the digits, signs, other separators) is refused as any malformed line is.
+TEST(RoruvConvert, DatesInTheCommonWidthsReadAsInAnyOtherWidths) {
+    for (const std::string command : {"to-lunar", "to-solar"}) {
+        for (const std::string line :
+             {"2020-05-23", "1881-01-30", "2101-01-28", "2101-01-29", "0000-00-00", "2020-13-01",
+              "2020-02-30", "9999-99-99", "2020-04-01 (윤)"}) {
+            if (command == "to-lunar" && line.ends_with(LeapMark))
+                continue; // only a lunar date carries the leap mark
+            const TRun common = Roruv({command, "-"}, line + "\n");
+            EXPECT_EQ(common.Out, Roruv({command, "-"}, "0" + line + "\n").Out) << line;
+            EXPECT_EQ(common.Out.rfind("error: 날짜", 0), std::string::npos) << line;
+        }
+        for (const std::string line :
+             {"2020-05-2/", "2020-05-2:", "/020-05-23", ":020-05-23", "2020-0:-23", "+020-05-23",
+              "-020-05-23", "2020/05-23", "2020-05/23", "2020-05- 3",
+              "2020-\xff"
+              "5-23",
+              "2020-05-23 (윤)x"}) {
+            EXPECT_EQ(Roruv({command, "-"}, line + "\n").Out,
+                      "error: " + BadDateMessage(line) + "\n")
+                << line;
+        }
+    }
+}
+
 // A batch far longer than one read: lines cut by the reads' boundaries, CR LF line ends and a
 // last line without its line break all answer as a batch of that one line does.
 TEST(RoruvConvert, ALongBatchAnswersEveryLineAsAShortOneDoes) {
-    const std::vector<std::string> lines = {"2020-05-23",      "0002016-02-07\r", "abc",
-                                            "2102-01-05",      "1881-1-30",        "",
+    const std::vector<std::string> lines = {"2020-05-23",         "0002016-02-07\r", "abc",
+                                            "2102-01-05",         "1881-1-30",       "",
                                             std::string(300, '7')};
     std::map<std::string, std::string> answerOf;
     for (const auto& line : lines)
