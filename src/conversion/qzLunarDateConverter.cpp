@@ -45,8 +45,8 @@ constexpr std::int32_t PositionOf(const TYearLayout& ALayout, std::uint16_t AMon
 // stall of some 10 cycles, about a third of LunarToSolar); built in one 64-bit register it
 // costs nothing.
 TSolarDateRec SolarDateOf(std::uint32_t AYear, std::uint32_t AMonth, std::uint32_t ADay) {
-    const std::uint64_t fields = (AYear & 0xffffu) | (std::uint64_t{AMonth & 0xffffu} << 16) |
-                                 (std::uint64_t{ADay & 0xffffu} << 32);
+    const std::uint64_t fields =
+        AYear | (std::uint64_t{AMonth} << 16) | (std::uint64_t{ADay} << 32);
     static_assert(sizeof(TSolarDateRec) == 6);
     TSolarDateRec date;
     std::memcpy(static_cast<void*>(&date), &fields, sizeof date);
