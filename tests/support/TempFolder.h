@@ -12,9 +12,10 @@
 
 class TTempFolder {
 public:
-    TTempFolder() {
+    // APrefix names the folder, so that one a crashed test left behind tells whose it was.
+    explicit TTempFolder(const std::string& APrefix = "roruv-test") {
         std::string pattern =
-            (std::filesystem::temp_directory_path() / "roruv-test-XXXXXX").string();
+            (std::filesystem::temp_directory_path() / (APrefix + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot make a temporary folder");
         FPath = pattern;

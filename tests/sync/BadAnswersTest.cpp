@@ -29,7 +29,7 @@ public:
     std::string Requests() const { return ReadText(FFolder.Path() / "log"); }
 
 private:
-    TScratch FFolder;
+    TTempFolder FFolder;
     std::unique_ptr<TChildProcess> FProcess;
     int FPort = 0;
 };

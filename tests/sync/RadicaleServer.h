@@ -5,6 +5,8 @@
 // the destructor. One server serves a whole test program; each test takes a calendar of its
 // own. Also a bare HTTP helper over libcurl for what the tests do behind the program's back.
 
+#include "../support/TempFolder.h"
+
 #include <chrono>
 #include <arpa/inet.h>
 #include <csignal>
@@ -35,28 +37,6 @@ inline std::string ReadText(const std::filesystem::path& APath) {
     std::ifstream in(APath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TScratch {
-public:
-    explicit TScratch(const char* APrefix) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (std::string(APrefix) + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        FPath = pattern;
-    }
-    ~TScratch() {
-        std::error_code error;
-        std::filesystem::remove_all(FPath, error);
-    }
-    TScratch(const TScratch&) = delete;
-    TScratch& operator=(const TScratch&) = delete;
-    const std::filesystem::path& Path() const { return FPath; }
-
-private:
-    std::filesystem::path FPath;
-};
 
 // Starts a program with its standard output and error going to a file; stops it with SIGTERM.
 class TChildProcess {
@@ -166,7 +146,7 @@ public:
     }
 
 private:
-    TScratch FFolder;
+    TTempFolder FFolder;
     std::unique_ptr<TChildProcess> FProcess;
     int FPort = 0;
 };

@@ -44,7 +44,7 @@ protected:
     }
 
     std::string FName, FUrl, FOldHome;
-    TScratch FHome{"roruv-home"};
+    TTempFolder FHome{"roruv-home"};
 };
 
 std::string LastLine(const std::string& AText) {
