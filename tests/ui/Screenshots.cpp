@@ -5,6 +5,8 @@
 //   ui_screenshots OUTPUT_FOLDER
 // Run it on a real X server with a window manager (Xvfb and openbox): the pictures are taken
 // from the screen, title bars included. The anniversary file is a temporary one.
+#include "ScreenshotSupport.h"
+
 #include "anniversaries/SpecifiedData.h"
 #include "anniversaries/SpecifiedDataController.h"
 #include "ui/FormSupport.h"
@@ -35,21 +37,6 @@
 
 namespace {
 
-QString Folder;
-
-// The screen around AWindow and, when there is one, the modal window over it.
-void Save(QWidget& AWindow, const QString& AName, QWidget* AModal = nullptr) {
-    QTest::qWait(300);
-    QRect Area = AWindow.frameGeometry();
-    if (AModal)
-        Area = Area.united(AModal->frameGeometry());
-    Area.adjust(-8, -8, 8, 8);
-    const QPixmap Shot = QGuiApplication::primaryScreen()->grabWindow(0).copy(Area);
-    const QString Path = QDir(Folder).filePath(AName);
-    Shot.save(Path);
-    std::cout << Path.toStdString() << ' ' << Area.width() << 'x' << Area.height() << '\n';
-}
-
 // Runs AAction; each modal window that opens meanwhile goes to the next of AHandlers.
 void WithModals(const std::function<void()>& AAction,
                 const std::vector<std::function<void(QWidget&)>>& AHandlers) {
@@ -76,12 +63,9 @@ void WithModals(const std::function<void()>& AAction,
 int main(int argc, char* argv[]) {
     QApplication Application(argc, argv);
     SetUpApplication(Application);
-    if (argc < 2) {
-        std::cerr << "usage: ui_screenshots OUTPUT_FOLDER\n";
+    const TScreenshots Shots(argc, argv, "ui_screenshots");
+    if (!Shots.Ok())
         return 2;
-    }
-    Folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(Folder);
 
     QTemporaryDir DataFolder;
     const std::string DataPath = DataFolder.filePath("SpecifiedData.dat").toStdString();
@@ -99,7 +83,7 @@ int main(int argc, char* argv[]) {
     MainForm.show();
     if (!QTest::qWaitForWindowActive(&MainForm))
         std::cerr << "the window did not become active\n";
-    Save(MainForm, "main-lunar.png");
+    Shots.Save(MainForm, "main-lunar.png");
 
     // A leap month in the conversion notice.
     MainForm.findChild<QLineEdit*>("edtSolarYear")->setText("2020");
@@ -107,7 +91,7 @@ int main(int argc, char* argv[]) {
     MainForm.findChild<QLineEdit*>("edtSolarDay")->setText("23");
     WithModals([&] { MainForm.findChild<QPushButton*>("btnSolarToLunar")->click(); },
                {[&](QWidget& AModal) {
-                   Save(MainForm, "notice-leap-month.png", &AModal);
+                   Shots.Save(MainForm, "notice-leap-month.png", &AModal);
                    static_cast<QDialog&>(AModal).accept();
                }});
 
@@ -119,14 +103,14 @@ int main(int argc, char* argv[]) {
                {[&](QWidget& AModal) {
                     auto& Dialog = static_cast<QFileDialog&>(AModal);
                     Dialog.findChild<QComboBox*>("fileTypeCombo")->setCurrentIndex(1);
-                    Save(MainForm, "save-dialog.png", &Dialog);
+                    Shots.Save(MainForm, "save-dialog.png", &Dialog);
                     Dialog.findChild<QLineEdit*>("fileNameEdit")->setText(Written);
                     Dialog.findChild<QDialogButtonBox*>("buttonBox")
                         ->button(QDialogButtonBox::Save)
                         ->click();
                 },
                 [&](QWidget& AModal) {
-                    Save(MainForm, "notice-completed.png", &AModal);
+                    Shots.Save(MainForm, "notice-completed.png", &AModal);
                     static_cast<QMessageBox&>(AModal).button(QMessageBox::Ok)->click();
                 }});
 
@@ -134,11 +118,11 @@ int main(int argc, char* argv[]) {
     Pages->setCurrentIndex(1);
     MainForm.findChild<QCheckBox*>("chkReminder1")->click();
     MainForm.findChild<QCheckBox*>("chkReminder7")->click();
-    Save(MainForm, "main-specified.png");
+    Shots.Save(MainForm, "main-specified.png");
 
     WithModals([&] { MainForm.findChild<QPushButton*>("btnAddSpecified")->click(); },
                {[&](QWidget& AModal) {
-                   Save(MainForm, "dialog-new.png", &AModal);
+                   Shots.Save(MainForm, "dialog-new.png", &AModal);
                    static_cast<QDialog&>(AModal).reject();
                }});
 
@@ -150,20 +134,20 @@ int main(int argc, char* argv[]) {
             List->selectRow(Row);
     WithModals([&] { QTest::keyClick(List, Qt::Key_Return); },
                {[&](QWidget& AModal) {
-                   Save(MainForm, "dialog-edit.png", &AModal);
+                   Shots.Save(MainForm, "dialog-edit.png", &AModal);
                    static_cast<QDialog&>(AModal).reject();
                }});
 
     WithModals([&] { QTest::keyClick(List, Qt::Key_Delete); },
                {[&](QWidget& AModal) {
-                   Save(MainForm, "question.png", &AModal);
+                   Shots.Save(MainForm, "question.png", &AModal);
                    static_cast<QMessageBox&>(AModal).button(QMessageBox::No)->click();
                }});
 
     MainForm.resize(MainForm.minimumSize());
     Pages->setCurrentIndex(0);
-    Save(MainForm, "main-smallest-lunar.png");
+    Shots.Save(MainForm, "main-smallest-lunar.png");
     Pages->setCurrentIndex(1);
-    Save(MainForm, "main-smallest-specified.png");
+    Shots.Save(MainForm, "main-smallest-specified.png");
     return 0;
 }

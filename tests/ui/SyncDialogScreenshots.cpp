@@ -4,6 +4,7 @@
 // Run it on a real X server with a window manager (Xvfb and openbox): the pictures are taken
 // from the screen, title bars included.
 #include "../sync/RadicaleServer.h"
+#include "ScreenshotSupport.h"
 
 #include "anniversaries/SpecifiedData.h"
 #include "generation/MakeCalendarController.h"
@@ -25,33 +26,12 @@
 
 #include <iostream>
 
-namespace {
-
-QString Folder;
-
-void Save(QWidget& AWindow, const QString& AName, QWidget* AModal = nullptr) {
-    QTest::qWait(300);
-    QRect Area = AWindow.frameGeometry();
-    if (AModal)
-        Area = Area.united(AModal->frameGeometry());
-    Area.adjust(-8, -8, 8, 8);
-    const QPixmap Shot = QGuiApplication::primaryScreen()->grabWindow(0).copy(Area);
-    const QString Path = QDir(Folder).filePath(AName);
-    Shot.save(Path);
-    std::cout << Path.toStdString() << ' ' << Area.width() << 'x' << Area.height() << '\n';
-}
-
-} // namespace
-
 int main(int argc, char* argv[]) {
     QApplication Application(argc, argv);
     SetUpApplication(Application);
-    if (argc < 2) {
-        std::cerr << "usage: sync_dialog_screenshots OUTPUT_FOLDER\n";
+    const TScreenshots Shots(argc, argv, "sync_dialog_screenshots");
+    if (!Shots.Ok())
         return 2;
-    }
-    Folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(Folder);
     QTemporaryDir Settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Settings.path());
 
@@ -63,7 +43,7 @@ int main(int argc, char* argv[]) {
     List.AppendData(11, 99, "할아버지 제사");
     TMakeCalendarController Controller;
 
-    TfrmSync Dialog(AnniversarySyncJob(Controller, 2025, 2034, true, List));
+    TfrmSync Dialog(AnniversarySyncJob(Controller, 2025, 2064, true, List));
     Dialog.move(60, 60);
     Dialog.show();
     if (!QTest::qWaitForWindowActive(&Dialog))
@@ -72,29 +52,31 @@ int main(int argc, char* argv[]) {
     Dialog.findChild<QLineEdit*>("edtUser")->setText(sync_test::TRadicaleServer::User);
     Dialog.findChild<QLineEdit*>("edtPassword")->setText(sync_test::TRadicaleServer::Password);
     Dialog.findChild<QCheckBox*>("chkRememberPassword")->setChecked(true);
-    Save(Dialog, "sync-dialog.png");
+    Shots.Save(Dialog, "sync-dialog.png");
 
     bool Ended = false;
     QObject::connect(&Dialog, &TfrmSync::SyncEnded, [&] { Ended = true; });
-    bool Running = false;
-    QTimer Poll;
-    Poll.setInterval(20);
-    QObject::connect(&Poll, &QTimer::timeout, [&] {
-        QWidget* Modal = QApplication::activeModalWidget();
-        if (Modal && Modal != &Dialog) {
-            Poll.stop();
-            Save(Dialog, "sync-done-notice.png", Modal);
-            static_cast<QDialog*>(Modal)->accept();
-            return;
-        }
-        if (!Running && Dialog.findChild<QProgressBar*>("prgSync")->value() >= 8) {
-            Running = true;
-            Poll.stop();
-            Save(Dialog, "sync-running.png");
-            Poll.start();
+    // Two timers: a timer does not fire again while its own handler runs, and the sync may end,
+    // and its notice open, while the picture of the running sync waits for the screen.
+    QTimer Progress, Notice;
+    Progress.setInterval(20);
+    Notice.setInterval(20);
+    QObject::connect(&Progress, &QTimer::timeout, [&] {
+        if (Dialog.findChild<QProgressBar*>("prgSync")->value() >= 8) {
+            Progress.stop();
+            Shots.Save(Dialog, "sync-running.png");
         }
     });
-    Poll.start();
+    QObject::connect(&Notice, &QTimer::timeout, [&] {
+        QWidget* Modal = QApplication::activeModalWidget();
+        if (Modal && Modal != &Dialog) {
+            Notice.stop();
+            Shots.Save(Dialog, "sync-done-notice.png", Modal);
+            static_cast<QDialog*>(Modal)->accept();
+        }
+    });
+    Progress.start();
+    Notice.start();
     Dialog.findChild<QPushButton*>("btnSync")->click();
     for (int i = 0; i < 6000 && !Ended; ++i)
         QTest::qWait(10);
