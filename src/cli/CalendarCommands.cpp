@@ -88,7 +88,7 @@ int RunLunarIcs(TRoruvContext& AContext) {
     controller.CheckRange(options.StartOfRange, options.EndOfRange);
     const std::string path = TargetPath(options, TMakeCalendarController::LunarCalendarFileName);
     controller.MakeLunarCalendar(options.StartOfRange, options.EndOfRange, displayType, path,
-                                 options.Form, options.Reminders);
+                                 options.Form, options.Reminders, AContext.Has("--terms"));
     AContext.Out << TMakeCalendarController::DoneMessage << "\n";
     return ExitOk;
 }

@@ -15,6 +15,9 @@ namespace {
 // Options that several commands share.
 const TRoruvOption OutputOption{
     "-o", "FILE", "the file to write; default: the name the window offers, in the current folder"};
+const TRoruvOption TermsOption{
+    "--terms", nullptr,
+    "the 24 solar terms of each year too, titled by name with the minute (KST) as description"};
 const TRoruvOption ForceOption{"--force", nullptr, "replace the file when it exists"};
 const TRoruvOption StandardOption{
     "--standard", nullptr,
@@ -72,6 +75,7 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
          {"FROM", "TO"},
          "the lunar calendar of the years FROM to TO as an iCalendar file",
          {{"--mode", "kor|5|10|15", "the lunar days shown (default: kor)"},
+          TermsOption,
           OutputOption,
           ForceOption,
           StandardOption,
@@ -110,6 +114,7 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
           CalendarOption,
           CreateOption,
           {"--mode", "kor|5|10|15", "the lunar days shown (default: kor)"},
+          TermsOption,
           RemindOption,
           DryRunOption,
           CACertOption,

@@ -140,6 +140,7 @@ TSyncRequest RequestOf(const TRoruvContext& AContext, TSyncKind AKind) {
     request.Reminders = ReminderOption(AContext, true);
     request.WithDates = !AContext.Has("--no-date");
     request.Mode = ParseMode(AContext.Value("--mode").value_or("kor"));
+    request.WithTerms = AContext.Has("--terms");
     request.DryRun = AContext.Has("--dry-run");
     return request;
 }
@@ -160,8 +161,8 @@ int Sync(TRoruvContext& AContext, TSyncKind AKind, const TMakeEvents& AMakeEvent
     TCalDAVClient client(request.Server);
     client.SetWaitListener([&](long ASeconds) { progress.Waiting(ASeconds); });
     ResolveCalendar(client, request);
-    const TSyncResult result = SyncCalDAVCalendar(client, request.Server.User, AKind, events,
-                                                  &progress, request.DryRun);
+    const TSyncResult result =
+        SyncCalDAVCalendar(client, request.Server.User, AKind, events, &progress, request.DryRun);
     progress.Clear();
     for (const std::string& line : SyncReportLines(result))
         AContext.Out << line << "\n";
@@ -185,7 +186,7 @@ int RunSyncLunar(TRoruvContext& AContext) {
     return Sync(AContext, sykLunar,
                 [&](TMakeCalendarController& AController, const TSyncRequest& ARequest) {
                     return LunarSyncEvents(AController, ARequest.From, ARequest.To, ARequest.Mode,
-                                           ARequest.Reminders);
+                                           ARequest.Reminders, ARequest.WithTerms);
                 });
 }
 

@@ -23,9 +23,17 @@ void TCalendarData::SetLunarDayOrigin(TLunarDaysDisplayType ADisplayType) {
     FOrigin = ceoLunarDay;
     FDisplayType = ADisplayType;
     FAnniversaryID.clear();
+    FSolarTermIndex = 0;
 }
 
 void TCalendarData::SetAnniversaryOrigin(std::string_view AAnniversaryID) {
     FOrigin = ceoAnniversary;
     FAnniversaryID.assign(AAnniversaryID);
+    FSolarTermIndex = 0;
+}
+
+void TCalendarData::SetSolarTermOrigin(int ATermIndex) {
+    FOrigin = ceoSolarTerm;
+    FAnniversaryID.clear();
+    FSolarTermIndex = ATermIndex;
 }

@@ -13,9 +13,9 @@
 using TClock = std::function<std::chrono::system_clock::time_point()>;
 
 // What an entry stands for, which names it the same way each time the same calendar is made
-// again: a display day of a lunar calendar in one display mode, or one year of a stored
-// anniversary. An entry filled by hand has none.
-enum TCalendarEntryOrigin : std::uint8_t { ceoNone, ceoLunarDay, ceoAnniversary };
+// again: a display day of a lunar calendar in one display mode, one year of a stored
+// anniversary, or one of the 24 solar terms of a year. An entry filled by hand has none.
+enum TCalendarEntryOrigin : std::uint8_t { ceoNone, ceoLunarDay, ceoAnniversary, ceoSolarTerm };
 
 // The system clock, the default of every TClock parameter.
 std::chrono::system_clock::time_point SystemClockNow();
@@ -39,11 +39,15 @@ public:
     // The origin stays as set until set again; SetData leaves it alone.
     void SetLunarDayOrigin(TLunarDaysDisplayType ADisplayType);
     void SetAnniversaryOrigin(std::string_view AAnniversaryID);
+    // A solar term by its place in its year, 0 (소한) to 23 (동지); the year is the solar date's.
+    void SetSolarTermOrigin(int ATermIndex);
     TCalendarEntryOrigin Origin() const { return FOrigin; }
     // The display mode of a lunar day's calendar.
     TLunarDaysDisplayType DisplayType() const { return FDisplayType; }
     // The identifier of the anniversary; empty unless the origin is an anniversary.
     const std::string& AnniversaryID() const { return FAnniversaryID; }
+    // The place of a solar term in its year; 0 unless the origin is a solar term.
+    int SolarTermIndex() const { return FSolarTermIndex; }
 
 private:
     TSolarDateRec FSolarDate;
@@ -55,4 +59,5 @@ private:
     TCalendarEntryOrigin FOrigin = ceoNone;
     TLunarDaysDisplayType FDisplayType = lddtKor;
     std::string FAnniversaryID;
+    int FSolarTermIndex = 0;
 };

@@ -22,6 +22,11 @@ constexpr std::string_view LastDayWord = "그믐"; // the last day of a month
 constexpr std::string_view LeapWord = "윤";      // before a leap month's name
 constexpr std::string_view LeapPrefix = "(윤)";  // before a leap month's numeric label
 
+// A solar date as one number that sorts as the dates do.
+constexpr std::uint32_t DateKey(const TSolarDateRec& ADate) {
+    return ADate.Year * 10000u + ADate.Month * 100u + ADate.Day;
+}
+
 } // namespace
 
 TLunarCalendarSource::TLunarCalendarSource(TLunarDaysDisplayType ADispType)
@@ -64,8 +69,9 @@ TLunarCalendarDataGenerator::TLunarCalendarDataGenerator(TLunarCalendarSource& A
                                                          std::uint16_t AStartOfRange,
                                                          std::uint16_t AEndOfRange,
                                                          const TqzLunarDateConverter& AConverter,
-                                                         TClock AClock)
-    : TCalendarDataGenerator(ASource, AStartOfRange, AEndOfRange, AConverter, std::move(AClock)) {
+                                                         TClock AClock, bool AWithTerms)
+    : TCalendarDataGenerator(ASource, AStartOfRange, AEndOfRange, AConverter, std::move(AClock)),
+      FWithTerms(AWithTerms) {
     TLunarCalendarDataGenerator::Reset();
 }
 
@@ -78,13 +84,20 @@ void TLunarCalendarDataGenerator::Reset() {
     Source().First();
     FYear = FStartOfRange;
     FIndexOfMonth = 1;
+    FTerms.clear();
+    FNextTerm = 0;
+    if (FWithTerms)
+        for (std::uint16_t year = FStartOfRange; year <= FEndOfRange && year != 0; ++year) {
+            const std::vector<TSolarTerm> terms = SolarTermsOfYear(year);
+            FTerms.insert(FTerms.end(), terms.begin(), terms.end());
+        }
 }
 
-TCalendarData* TLunarCalendarDataGenerator::NextData() {
+bool TLunarCalendarDataGenerator::SeekLunarDay() {
     TLunarCalendarSource& source = Source();
     // Once past the end the position stays there, so the month table is not read again.
     if (FYear > FEndOfRange)
-        return nullptr;
+        return false;
     if (!source.HasNext()) {
         ++FIndexOfMonth;
         source.First();
@@ -93,16 +106,34 @@ TCalendarData* TLunarCalendarDataGenerator::NextData() {
         ++FYear;
         FIndexOfMonth = 1;
     }
-    if (FYear > FEndOfRange)
-        return nullptr;
+    return FYear <= FEndOfRange;
+}
+
+TCalendarData* TLunarCalendarDataGenerator::NextData() {
+    TLunarCalendarSource& source = Source();
+    const bool termsLeft = FNextTerm < FTerms.size();
+    if (!SeekLunarDay())
+        return termsLeft ? YieldTerm() : nullptr;
 
     const std::uint16_t day = source.Day();
     const TLunarDateRec lunar = FillLunarDate(FYear, FIndexOfMonth, day);
     const TSolarDateRec solar = FLunarDateConvertor.LunarToSolar(lunar);
+    if (termsLeft && DateKey(FTerms[FNextTerm].Date) <= DateKey(solar))
+        return YieldTerm(); // the lunar day stays at the cursor for the next call
     FCalendarData->SetData(solar, lunar, FormatDayLabel(source.DisplayDaysType(), day, lunar),
                            std::string());
     FCalendarData->SetLunarDayOrigin(source.DisplayDaysType());
     source.Next();
+    return FCalendarData.get();
+}
+
+TCalendarData* TLunarCalendarDataGenerator::YieldTerm() {
+    const TSolarTerm& term = FTerms[FNextTerm++];
+    // A term is fixed by the sun, not the moon: it carries no lunar date (the first ones of
+    // 1881 fall before the lunar table begins).
+    FCalendarData->SetData(term.Date, TLunarDateRec{}, std::string(term.Name),
+                           fmt::format("{0:02}:{1:02}", term.Hour, term.Minute));
+    FCalendarData->SetSolarTermOrigin(term.Index);
     return FCalendarData.get();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "facts/SolarTerms.h"
 #include "generation/CalendarDataGenerator.h"
 
 #include <array>
@@ -37,18 +38,23 @@ private:
 
 // Walks the months of a range of lunar years, position by position in each year's row (a leap
 // month right after its ordinary month), and yields one entry per display day, titled with the
-// lunar date's label.
+// lunar date's label. With AWithTerms it also yields the 24 solar terms of each solar year of
+// the same numbers, titled by name with the minute ("10:46") as description, each in date
+// order among the lunar days (before a lunar day of the same date).
 class TLunarCalendarDataGenerator : public TCalendarDataGenerator {
 public:
     TLunarCalendarDataGenerator(TLunarCalendarSource& ASource, std::uint16_t AStartOfRange,
                                 std::uint16_t AEndOfRange, const TqzLunarDateConverter& AConverter,
-                                TClock AClock = SystemClockNow);
+                                TClock AClock = SystemClockNow, bool AWithTerms = false);
 
     void Reset() override;
     TCalendarData* NextData() override;
 
 private:
     TLunarCalendarSource& Source() const;
+    // Moves the cursor onto the next display day, if any is left in the range; true then.
+    bool SeekLunarDay();
+    TCalendarData* YieldTerm();
     TLunarDateRec FillLunarDate(std::uint16_t AYear, std::int32_t AIndexOfMonth,
                                 std::uint16_t ADay) const;
     static std::string FormatDayLabel(TLunarDaysDisplayType ADisplayType, std::uint16_t ADay,
@@ -56,4 +62,7 @@ private:
 
     std::uint16_t FYear = 0;
     std::int32_t FIndexOfMonth = 1;
+    bool FWithTerms;
+    std::vector<TSolarTerm> FTerms;
+    std::size_t FNextTerm = 0;
 };

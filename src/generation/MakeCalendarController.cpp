@@ -17,12 +17,12 @@ const char* const SpecifiedCalendarName = "음력 기념일 {0}-{1}";
 } // namespace
 
 std::string TMakeCalendarController::LunarCalendarTitle(std::uint16_t AStartOfRange,
-                                                       std::uint16_t AEndOfRange) {
+                                                        std::uint16_t AEndOfRange) {
     return fmt::format(fmt::runtime(LunarCalendarName), AStartOfRange, AEndOfRange);
 }
 
 std::string TMakeCalendarController::SpecifiedCalendarTitle(std::uint16_t AStartOfRange,
-                                                           std::uint16_t AEndOfRange) {
+                                                            std::uint16_t AEndOfRange) {
     return fmt::format(fmt::runtime(SpecifiedCalendarName), AStartOfRange, AEndOfRange);
 }
 
@@ -81,12 +81,11 @@ bool TMakeCalendarController::MakeLunarCalendar(std::uint16_t AStartOfRange,
                                                 std::uint16_t AEndOfRange,
                                                 TLunarDaysDisplayType ADisplayType,
                                                 const std::string& APath, TCalendarFileForm AForm,
-                                                const TReminderDays& AReminders) {
+                                                const TReminderDays& AReminders, bool AWithTerms) {
     CheckRange(AStartOfRange, AEndOfRange);
-    const auto saver = MakeSaver(
-        APath, AForm, LunarCalendarTitle(AStartOfRange, AEndOfRange),
-        AReminders);
-    return MakeLunarCalendar(AStartOfRange, AEndOfRange, ADisplayType, *saver);
+    const auto saver =
+        MakeSaver(APath, AForm, LunarCalendarTitle(AStartOfRange, AEndOfRange), AReminders);
+    return MakeLunarCalendar(AStartOfRange, AEndOfRange, ADisplayType, *saver, AWithTerms);
 }
 
 bool TMakeCalendarController::MakeSpecifiedCalendar(std::uint16_t AStartOfRange,
@@ -96,19 +95,19 @@ bool TMakeCalendarController::MakeSpecifiedCalendar(std::uint16_t AStartOfRange,
                                                     TCalendarFileForm AForm,
                                                     const TReminderDays& AReminders) {
     CheckRange(AStartOfRange, AEndOfRange);
-    const auto saver = MakeSaver(
-        APath, AForm, SpecifiedCalendarTitle(AStartOfRange, AEndOfRange),
-        AReminders);
+    const auto saver =
+        MakeSaver(APath, AForm, SpecifiedCalendarTitle(AStartOfRange, AEndOfRange), AReminders);
     return MakeSpecifiedCalendar(AStartOfRange, AEndOfRange, ADispDate, ADataList, *saver);
 }
 
 bool TMakeCalendarController::MakeLunarCalendar(std::uint16_t AStartOfRange,
                                                 std::uint16_t AEndOfRange,
                                                 TLunarDaysDisplayType ADisplayType,
-                                                TCalendarDataSaver& ASaver) {
+                                                TCalendarDataSaver& ASaver, bool AWithTerms) {
     CheckRange(AStartOfRange, AEndOfRange);
     TLunarCalendarSource source(ADisplayType);
-    TLunarCalendarDataGenerator generator(source, AStartOfRange, AEndOfRange, FLunDataConv, FClock);
+    TLunarCalendarDataGenerator generator(source, AStartOfRange, AEndOfRange, FLunDataConv, FClock,
+                                          AWithTerms);
     return SaveCalendar(generator, ASaver);
 }
 

@@ -53,10 +53,12 @@ public:
     // message for a year outside the table, the converter's and the file's errors. The form
     // changes only the file's bytes: the events, their order and every failure are the same.
     // Reminders belong to the standard form; the phone form has none whatever is asked.
+    // AWithTerms adds the 24 solar terms of each year of the range to the lunar calendar;
+    // without it the file is what it always was.
     bool MakeLunarCalendar(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
                            TLunarDaysDisplayType ADisplayType, const std::string& APath,
-                           TCalendarFileForm AForm = cffPhone,
-                           const TReminderDays& AReminders = {});
+                           TCalendarFileForm AForm = cffPhone, const TReminderDays& AReminders = {},
+                           bool AWithTerms = false);
     bool MakeSpecifiedCalendar(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
                                bool ADispDate, const TSpecifiedDataList& ADataList,
                                const std::string& APath, TCalendarFileForm AForm = cffPhone,
@@ -77,7 +79,8 @@ public:
     // The same two calendars into a writer that the caller made and keeps (one that keeps its
     // calendar in memory, say); the writer's Commit is called at the end.
     bool MakeLunarCalendar(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
-                           TLunarDaysDisplayType ADisplayType, TCalendarDataSaver& ASaver);
+                           TLunarDaysDisplayType ADisplayType, TCalendarDataSaver& ASaver,
+                           bool AWithTerms = false);
     bool MakeSpecifiedCalendar(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
                                bool ADispDate, const TSpecifiedDataList& ADataList,
                                TCalendarDataSaver& ASaver);

@@ -20,13 +20,14 @@ inline constexpr std::string_view ICalProductID = "-//Tolvane//qzRoruvIradadodUz
 
 // One all-day event: its day (DTEND is the day after), the UTC time it was made
 // ("YYYYMMDDTHHMMSSZ", its DTSTAMP, CREATED and LAST-MODIFIED) and one display alarm per
-// reminder day, titled with the summary.
+// reminder day, titled with the summary. An empty description writes no DESCRIPTION line.
 struct TICalEvent {
     std::string_view UID;
     std::chrono::year_month_day Day;
     std::string_view Stamp;
     std::string_view Summary;
     const TReminderDays* Reminders = nullptr;
+    std::string_view Description = {};
 };
 
 // Appends calendars and events to a text. It keeps one buffer for the long values, so that an

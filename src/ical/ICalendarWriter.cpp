@@ -92,8 +92,8 @@ void TICalWriter::AppendFooter(std::string& AOut) {
 
 void TICalWriter::AppendEvent(std::string& AOut, const TICalEvent& AEvent) {
     using namespace std::chrono;
-    // Only the UID and the summary can be long; the other lines are short ASCII and need no
-    // folding.
+    // Only the UID, the description and the summary can be long; the other lines are short ASCII
+    // and need no folding.
     AOut.append("BEGIN:VEVENT\r\n");
     FValue.assign("UID:").append(AEvent.UID);
     AppendFoldedLine(AOut, FValue);
@@ -105,6 +105,11 @@ void TICalWriter::AppendEvent(std::string& AOut, const TICalEvent& AEvent) {
     AOut.append("\r\nCREATED:").append(AEvent.Stamp);
     AOut.append("\r\nLAST-MODIFIED:").append(AEvent.Stamp);
     AOut.append("\r\nSEQUENCE:0\r\nSTATUS:CONFIRMED\r\n");
+    if (!AEvent.Description.empty()) {
+        FValue.assign("DESCRIPTION:");
+        AppendEscapedText(FValue, AEvent.Description);
+        AppendFoldedLine(AOut, FValue);
+    }
     FValue.assign("SUMMARY:");
     AppendEscapedText(FValue, AEvent.Summary);
     AppendFoldedLine(AOut, FValue);

@@ -47,13 +47,16 @@ void TCalendarSaverToICS::AddData(const TCalendarData& AData) {
     const TEventDays eventDays = EventDaysOf(AData);
     const std::string& created = FormatTimeStamp(AData.Created(), false);
 
-    // The twelve lines go out together: the summary holds no line break once escaped.
+    // The twelve lines go out together: the texts hold no line break once escaped.
     FLine.assign("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:");
     AppendDate(FLine, eventDays.Start);
     FLine.append("\r\nDTEND;VALUE=DATE:");
     AppendDate(FLine, eventDays.End);
     FLine.append("\r\nCREATED:").append(created);
     FLine.append("\r\nDESCRIPTION:");
+    // Only a solar term has a description (its minute); the others' line stays empty.
+    if (!AData.Description().empty())
+        FLine.append(EscapeLineBreaks(AData.Description()));
     FLine.append("\r\nLAST-MODIFIED:").append(created);
     FLine.append("\r\nLOCATION:");
     FLine.append("\r\nSEQUENCE:0");

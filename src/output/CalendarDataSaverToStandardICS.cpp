@@ -68,13 +68,16 @@ void TCalendarSaverToStandardICS::AddData(const TCalendarData& AData) {
     FUID.clear();
     AppendStandardUID(FUID, AData, FEntryCount);
     FLine.clear();
-    FWriter.AppendEvent(FLine, {FUID, eventDays.Start, created, AData.Summary(), &FReminders});
+    FWriter.AppendEvent(
+        FLine, {FUID, eventDays.Start, created, AData.Summary(), &FReminders, AData.Description()});
     WriteLines(FLine);
 }
 
 void AppendStandardUID(std::string& AOut, const TCalendarData& AData, std::uint32_t AEntryNumber) {
     // A UID names what the entry stands for, not what it says: a lunar day by its lunar date
-    // and the calendar's display mode, an anniversary by its identifier and the lunar year.
+    // and the calendar's display mode, an anniversary by its identifier and the lunar year, a
+    // solar term by its solar year and its place in it (01 소한 to 24 동지). A term's UID
+    // starts as a lunar day's does: both belong to the lunar calendar.
     // Within one file no two entries share one; the same calendar made again repeats them.
     const TLunarDateRec& lunar = AData.Lunar();
     switch (AData.Origin()) {
@@ -93,6 +96,12 @@ void AppendStandardUID(std::string& AOut, const TCalendarData& AData, std::uint3
         AppendUIDWord(AOut, AData.AnniversaryID());
         AOut.push_back('-');
         AppendFixedDigits(AOut, lunar.Year, 4);
+        break;
+    case ceoSolarTerm:
+        AOut.append("lunar-term-");
+        AppendFixedDigits(AOut, AData.Solar().Year, 4);
+        AOut.push_back('-');
+        AppendFixedDigits(AOut, static_cast<unsigned>(AData.SolarTermIndex() + 1), 2);
         break;
     case ceoNone: {
         // An entry that knows no origin: its date and its place in the file.

@@ -23,7 +23,7 @@ public:
         AppendStandardUID(event.UID, AData, static_cast<std::uint32_t>(FEvents.size() + 1));
         event.Body =
             FWriter.EventCalendar({event.UID, days.Start, FormatTimeStamp(AData.Created(), true),
-                                   AData.Summary(), &FReminders});
+                                   AData.Summary(), &FReminders, AData.Description()});
         event.Day = fmt::format("{:%F}", std::chrono::sys_days{days.Start});
         event.Summary = AData.Summary();
         FEvents.push_back(std::move(event));
@@ -41,9 +41,9 @@ private:
 std::vector<TSyncEvent> LunarSyncEvents(TMakeCalendarController& AController,
                                         std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
                                         TLunarDaysDisplayType ADisplayType,
-                                        const TReminderDays& AReminders) {
+                                        const TReminderDays& AReminders, bool AWithTerms) {
     TSyncEventCollector collector(AReminders);
-    AController.MakeLunarCalendar(AStartOfRange, AEndOfRange, ADisplayType, collector);
+    AController.MakeLunarCalendar(AStartOfRange, AEndOfRange, ADisplayType, collector, AWithTerms);
     return std::move(collector.FEvents);
 }
 

@@ -23,11 +23,13 @@ struct TSyncEvent {
 // one by one, from the same controller and writer. The calendar's own name is left out: a
 // server names the collection, not each event. Raise what the making calls raise; an empty
 // anniversary list gives no events (all of that kind are then to go from the server). Each
-// event carries the alarms of AReminders, as in a standard-form file.
+// event carries the alarms of AReminders, as in a standard-form file. AWithTerms adds the
+// 24 solar terms of each year, as lunar-ics --terms does.
 std::vector<TSyncEvent> LunarSyncEvents(TMakeCalendarController& AController,
                                         std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,
                                         TLunarDaysDisplayType ADisplayType,
-                                        const TReminderDays& AReminders = {});
+                                        const TReminderDays& AReminders = {},
+                                        bool AWithTerms = false);
 std::vector<TSyncEvent> AnniversarySyncEvents(TMakeCalendarController& AController,
                                               std::uint16_t AStartOfRange,
                                               std::uint16_t AEndOfRange, bool ADispDate,

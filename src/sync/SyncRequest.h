@@ -24,8 +24,9 @@ struct TSyncRequest {
     TSyncKind Kind = sykAnniversaries;
     std::uint16_t From = 0;
     std::uint16_t To = 0;
-    TReminderDays Reminders;             // alarms before each event, in days
-    bool WithDates = true;               // anniversaries: titles with the lunar date
+    TReminderDays Reminders;              // alarms before each event, in days
+    bool WithDates = true;                // anniversaries: titles with the lunar date
     TLunarDaysDisplayType Mode = lddtKor; // lunar: the days shown
-    bool DryRun = false;                 // count, write nothing
+    bool WithTerms = false;               // lunar: the 24 solar terms of each year too
+    bool DryRun = false;                  // count, write nothing
 };

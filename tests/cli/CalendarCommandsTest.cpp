@@ -3,6 +3,7 @@
 
 #include "cli/Roruv.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -164,6 +165,30 @@ TEST_F(CalendarCommands, RemindGivesEveryStandardEventItsAlarms) {
     EXPECT_THAT(AlarmOffsets(dated).front().first, "(8/15)T1");
 }
 
+// --terms adds each year's 24 solar terms, titled by name with the minute as description, in
+// both forms; 2027 입춘 falls at 10:46 KST.
+TEST_F(CalendarCommands, TermsAddEachYearsSolarTermsToTheLunarCalendar) {
+    const std::string phone = FFolder / "phone.ics";
+    const std::string standard = FFolder / "standard.ics";
+    EXPECT_EQ(Roruv({"lunar-ics", "2027", "2027", "--terms", "-o", phone}).Out, Done);
+    EXPECT_EQ(Roruv({"lunar-ics", "2027", "2027", "--terms", "--standard", "-o", standard}).Out,
+              Done);
+    for (const auto& lines : {ReadLines(phone), SplitLines(ReadBytes(standard))}) {
+        const auto summaries = ValuesOf(lines, "SUMMARY:");
+        EXPECT_EQ(summaries.size(), 12u * 7 + 24); // twelve months, no leap month in 2027
+        EXPECT_EQ(std::count(summaries.begin(), summaries.end(), "입춘"), 1);
+        EXPECT_EQ(std::count(summaries.begin(), summaries.end(), "동지"), 1);
+        // The DTSTART of the event that holds the summary is the nearest before it.
+        const auto at = std::find(lines.begin(), lines.end(), "SUMMARY:입춘");
+        const auto start =
+            std::find_if(std::make_reverse_iterator(at), lines.rend(),
+                         [](const std::string& ALine) { return ALine.starts_with("DTSTART"); });
+        ASSERT_NE(start, lines.rend());
+        EXPECT_EQ(*start, "DTSTART;VALUE=DATE:20270204");
+        EXPECT_THAT(ValuesOf(lines, "DESCRIPTION:"), testing::Contains("10:46"));
+    }
+}
+
 TEST_F(CalendarCommands, WithoutOutputTheWindowsFileNameInTheCurrentFolder) {
     ASSERT_EQ(Roruv({"anniversary", "add", "1", "1", "A", "--data", FData}).Status, ExitOk);
     const auto old = std::filesystem::current_path();
@@ -201,6 +226,7 @@ TEST_F(CalendarCommands, RefusalsAndUsageErrors) {
         {{"lunar-ics", "2017", "x"}, ExitUsage, "'x'"},
         {{"lunar-ics", "2017", "2018", "--no-date"}, ExitUsage, "--no-date"},
         {{"anniversary-ics", "2017", "2018", "--mode", "5"}, ExitUsage, "--mode"},
+        {{"anniversary-ics", "2017", "2018", "--terms"}, ExitUsage, "--terms"},
         // Reminders: whole days 0 to 30, in the standard form only.
         {{"lunar-ics", "2017", "2017", "--standard", "--remind", "-1", "-o", path},
          ExitUsage,

@@ -175,17 +175,26 @@ TEST_F(CalendarSyncTest, ChangesReachOnlyTheEventsTheyConcernAndForeignEventsSur
 
 TEST_F(CalendarSyncTest, LunarSyncReplacesAnotherModeAndLeavesAnniversariesAlone) {
     ExpectCounts(SyncAnniversaries(2017, 2017), 2, 0, 0, 0);
-    const auto sync = [&](TLunarDaysDisplayType AMode, bool ADryRun) {
+    const auto sync = [&](TLunarDaysDisplayType AMode, bool ADryRun, bool AWithTerms = false) {
         TCalDAVClient client(Options());
         TCalDAVCollection collection(client);
         return TCalendarSync(collection, sykLunar)
-            .Run(LunarSyncEvents(FController, 2017, 2017, AMode), ADryRun);
+            .Run(LunarSyncEvents(FController, 2017, 2017, AMode, {}, AWithTerms), ADryRun);
     };
     ExpectCounts(sync(lddt15, false), 39, 0, 0, 0);
     EXPECT_EQ(Stored().size(), 41u);
     // The 15th and the last day are in both modes, but a mode's events are its own. (A dry
     // run: the deletes themselves are shown with the anniversaries.)
     ExpectCounts(sync(lddt10, true), 52, 0, 39, 0);
+
+    // The solar terms belong to the lunar calendar: asked for they come, left out they go.
+    ExpectCounts(sync(lddt15, false, true), 24, 0, 0, 39);
+    const auto stored = Stored();
+    ASSERT_EQ(stored.count("lunar-term-2017-03@roruv.tolvane.ics"), 1u);
+    EXPECT_NE(stored.at("lunar-term-2017-03@roruv.tolvane.ics").find("SUMMARY:입춘"),
+              std::string::npos);
+    ExpectCounts(sync(lddt15, false), 0, 0, 24, 39);
+    EXPECT_EQ(Stored().size(), 41u);
 }
 
 TEST_F(CalendarSyncTest, DryRunCountsAndSendsNoWrite) {
