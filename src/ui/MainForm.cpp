@@ -388,6 +388,10 @@ std::optional<TLunarDaysDisplayType> TfrmMain::DisplayType() const {
     return std::nullopt;
 }
 
+bool TfrmMain::LunarWithTerms() const {
+    return ui->chkLunarSolarTerms->isChecked();
+}
+
 bool TfrmMain::SpecifiedDispDate() const {
     return ui->chkSpecifiedDispDate->isChecked();
 }

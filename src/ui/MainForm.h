@@ -102,6 +102,7 @@ private:
     void SetYearRange(const TYearRangeFields& ARange) override;
     void FocusYearRangeStart() override;
     std::optional<TLunarDaysDisplayType> DisplayType() const override;
+    bool LunarWithTerms() const override;
     bool SpecifiedDispDate() const override;
     TReminderDays SpecifiedReminders() const override;
     bool ShowNoticeOfferingFolder(const std::string& AText) override;

@@ -237,9 +237,9 @@ void TMainFormLogic::MakeCalendarFile(
 void TMainFormLogic::btnMakeLunarCalendarClick() {
     MakeCalendarFile(TMakeCalendarController::LunarCalendarFileName,
                      [this](std::uint16_t AStart, std::uint16_t AEnd, const TSaveChoice& AChoice) {
-                         FMakeCalendarCtrl->MakeLunarCalendar(AStart, AEnd, SelectedDisplayType(),
-                                                              AChoice.Path,
-                                                              CalendarFileFormOf(AChoice));
+                         FMakeCalendarCtrl->MakeLunarCalendar(
+                             AStart, AEnd, SelectedDisplayType(), AChoice.Path,
+                             CalendarFileFormOf(AChoice), {}, FView.LunarWithTerms());
                      });
 }
 
@@ -259,7 +259,8 @@ std::optional<TSyncJob> TMainFormLogic::LunarCalendarSyncJob() {
     std::uint16_t Start = 0, End = 0;
     if (!ReadYearRange(Start, End))
         return std::nullopt;
-    return LunarSyncJob(*FMakeCalendarCtrl, Start, End, SelectedDisplayType());
+    return LunarSyncJob(*FMakeCalendarCtrl, Start, End, SelectedDisplayType(), {},
+                        FView.LunarWithTerms());
 }
 
 std::optional<TSyncJob> TMainFormLogic::SpecifiedCalendarSyncJob() {

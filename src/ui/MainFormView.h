@@ -80,6 +80,8 @@ public:
     virtual void FocusYearRangeStart() = 0;
     // The display type whose radio button is checked; nullopt when none is.
     virtual std::optional<TLunarDaysDisplayType> DisplayType() const = 0;
+    // Whether the lunar calendar carries the 24 solar terms of each year.
+    virtual bool LunarWithTerms() const = 0;
     // Whether each anniversary's entry starts with its lunar date.
     virtual bool SpecifiedDispDate() const = 0;
     // The reminders chosen on the anniversary page, in days before each event; empty for none.

@@ -70,15 +70,17 @@ TSyncJob AnniversarySyncJob(TMakeCalendarController& AController, std::uint16_t 
 
 TSyncJob LunarSyncJob(TMakeCalendarController& AController, std::uint16_t AStartOfRange,
                       std::uint16_t AEndOfRange, TLunarDaysDisplayType ADisplayType,
-                      const TReminderDays& AReminders) {
+                      const TReminderDays& AReminders, bool AWithTerms) {
     TSyncJob job;
     job.Request.Kind = sykLunar;
     job.Request.From = AStartOfRange;
     job.Request.To = AEndOfRange;
     job.Request.Mode = ADisplayType;
     job.Request.Reminders = AReminders;
+    job.Request.WithTerms = AWithTerms;
     job.Title = TMakeCalendarController::LunarCalendarTitle(AStartOfRange, AEndOfRange);
-    job.Events = LunarSyncEvents(AController, AStartOfRange, AEndOfRange, ADisplayType, AReminders);
+    job.Events = LunarSyncEvents(AController, AStartOfRange, AEndOfRange, ADisplayType, AReminders,
+                                 AWithTerms);
     return job;
 }
 

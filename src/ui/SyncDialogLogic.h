@@ -35,7 +35,7 @@ TSyncJob AnniversarySyncJob(TMakeCalendarController& AController, std::uint16_t 
                             const TReminderDays& AReminders = {});
 TSyncJob LunarSyncJob(TMakeCalendarController& AController, std::uint16_t AStartOfRange,
                       std::uint16_t AEndOfRange, TLunarDaysDisplayType ADisplayType,
-                      const TReminderDays& AReminders = {});
+                      const TReminderDays& AReminders = {}, bool AWithTerms = false);
 
 // "음력 기념일 2025-2030 (일정 20개)": what the dialog syncs.
 std::string SyncJobCaption(const TSyncJob& AJob);

@@ -115,6 +115,7 @@ public:
     void SetYearRange(const TYearRangeFields& ARange) override { Range = ARange; }
     void FocusYearRangeStart() override { RangeStartFocused = true; }
     std::optional<TLunarDaysDisplayType> DisplayType() const override { return Display; }
+    bool LunarWithTerms() const override { return WithTerms; }
     bool SpecifiedDispDate() const override { return DispDate; }
     TReminderDays SpecifiedReminders() const override { return Reminders; }
 
@@ -226,6 +227,7 @@ public:
     bool RangeStartFocused = false;
     std::optional<TLunarDaysDisplayType> Display = lddtKor;
     bool DispDate = true;
+    bool WithTerms = false;
     TReminderDays Reminders;
 
     bool OpenFolderAnswer = false;

@@ -83,6 +83,15 @@ TEST(SaveDialogWidget, TheChosenEntryDecidesTheFileForm) {
     const std::string StandardBytes = ReadFile(Standard);
     EXPECT_EQ(StandardBytes.rfind("BEGIN:VCALENDAR\r\n", 0), 0u); // UTF-8, no byte-order mark
     EXPECT_NE(StandardBytes.find("\r\nUID:"), std::string::npos);
+    EXPECT_EQ(StandardBytes.find("SUMMARY:입춘\r\n"), std::string::npos);
+
+    // "24절기 포함" adds the year's solar terms.
+    QCheckBox* Terms = Find<QCheckBox>(Form, "chkLunarSolarTerms");
+    EXPECT_EQ(Terms->text(), "24절기 포함");
+    Terms->click();
+    const std::string WithTerms = Temp.File("terms.ics");
+    WithModals([&] { Make->click(); }, {SaveAs(1, WithTerms), CloseCompletion(WithTerms)});
+    EXPECT_NE(ReadFile(WithTerms).find("SUMMARY:입춘\r\n"), std::string::npos);
 }
 
 // The reminders chosen on the anniversary page reach a file of the standard form, and only

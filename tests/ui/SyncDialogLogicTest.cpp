@@ -32,7 +32,8 @@ TEST(SyncDialogLogic, TheNoticeGivesTheFourCountsAndWhatElseHappened) {
         {done, "", "서버와 동기화를 완료하였습니다.\r\n" + counts},
         {stopped, "", "동기화를 취소했습니다.\r\n" + counts},
         {failed, "",
-         "서버와 동기화를 완료하였습니다.\r\n2025-09-06 추석: 서버가 받지 않았습니다 (HTTP 500).\r\n"
+         "서버와 동기화를 완료하였습니다.\r\n2025-09-06 추석: 서버가 받지 않았습니다 (HTTP "
+         "500).\r\n"
          "다른 곳에서 고친 일정 1개를 이 프로그램의 내용으로 되돌렸습니다.\r\n" +
              counts + ", 실패 1개"},
         {done, PasswordNotRememberedMessage("no keyring"),
@@ -74,6 +75,11 @@ TEST(SyncDialogLogic, EachPageSyncsItsOwnCalendarForTheRange) {
     EXPECT_EQ(lunar->Request.To, 2017);
     EXPECT_EQ(lunar->Request.Mode, lddt15);
     EXPECT_EQ(SyncJobCaption(*lunar), "음력 달력 2017-2017 (일정 39개)");
+    view.WithTerms = true;
+    const auto withTerms = logic.LunarCalendarSyncJob();
+    ASSERT_TRUE(withTerms);
+    EXPECT_TRUE(withTerms->Request.WithTerms);
+    EXPECT_EQ(SyncJobCaption(*withTerms), "음력 달력 2017-2017 (일정 63개)");
 
     view.Range = {"2020", "2021"};
     view.DispDate = false;
