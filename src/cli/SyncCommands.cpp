@@ -200,8 +200,14 @@ int RunCalendars(TRoruvContext& AContext) {
         calendars.push_back(*discovery.Itself);
     else
         calendars = EventCalendars(discovery);
+    bool listed = false;
     for (const TDavCalendar& calendar : calendars)
-        if (calendar.TakesEvents)
+        if (calendar.TakesEvents) {
             AContext.Out << calendar.Url << "\t" << calendar.Name << "\n";
+            listed = true;
+        }
+    // An empty listing is an answer, not a failure; the reason goes where a person sees it.
+    if (!listed)
+        AContext.Err << NoEventCalendarsMessage << " (sync --create NAME)\n";
     return ExitOk;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TCalDAVClient;
@@ -27,6 +28,10 @@ struct TDiscovery {
 
 // A home listing more calendars than this is refused.
 inline constexpr std::size_t MaxCalendars = 1000;
+
+// What both front ends say when an account or an address has no calendar that takes events.
+inline constexpr std::string_view NoEventCalendarsMessage =
+    "이 계정에서 일정을 넣을 수 있는 캘린더를 찾지 못했습니다.";
 
 // Raises ESyncError with a Korean message when the address leads to no calendar home.
 TDiscovery Discover(TCalDAVClient& AClient, const std::string& AUrl);

@@ -22,9 +22,7 @@ const char* const SettingsApplication = "qzRoruvIradadodUzidudiro";
 const char* const RunningText = "서버와 동기화하는 중입니다...";
 const char* const FindingText = "서버에서 캘린더를 찾는 중입니다...";
 const char* const FoundText = "캘린더 {0}개를 찾았습니다.";
-const char* const NoneFoundText =
-    "이 계정에서 일정을 넣을 수 있는 캘린더를 찾지 못했습니다. \"새 캘린더 만들기…\"로 만들 수 "
-    "있습니다.";
+const char* const NoneFoundHint = " \"새 캘린더 만들기…\"로 만들 수 있습니다.";
 const char* const CreatedText = "캘린더 \"{0}\"을(를) 만들었습니다.";
 const char* const AddressItself = "서버 주소 그대로";
 const char* const NewCalendarItem = "새 캘린더 만들기…";
@@ -324,7 +322,7 @@ void TfrmSync::FindingDone() {
     }
     FillCalendars(outcome.Calendars, outcome.Created);
     std::string status = outcome.Calendars.empty()
-                             ? std::string(NoneFoundText)
+                             ? std::string(NoEventCalendarsMessage) + NoneFoundHint
                              : fmt::format(fmt::runtime(FoundText), outcome.Calendars.size());
     if (!outcome.Created.empty())
         status =

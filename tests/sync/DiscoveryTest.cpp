@@ -7,6 +7,7 @@
 
 #include "../cli/RoruvRun.h"
 #include "sync/CalDAVClient.h"
+#include "sync/Discovery.h"
 #include "sync/SyncError.h"
 
 #include <cstdlib>
@@ -157,6 +158,13 @@ TEST_F(DiscoveryTest, ACalendarThatCannotBeChosenIsRefusedBeforeAnyWrite) {
         for (const std::string& part : c.MessageParts)
             EXPECT_NE(run.Err.find(part), std::string::npos) << run.Err;
     }
+    // Listed alone, the tasks-only calendar gives no line, and the reason on standard error.
+    const TRun tasks =
+        Run({"calendars", "--url", Xandikos().CalendarUrl("tasks-only"), "--user", "tester"});
+    EXPECT_EQ(tasks.Status, 0) << tasks.Err;
+    EXPECT_EQ(tasks.Out, "");
+    EXPECT_NE(tasks.Err.find(NoEventCalendarsMessage), std::string::npos) << tasks.Err;
+
     const std::string log = Xandikos().Proxy().RequestLog().substr(before);
     EXPECT_EQ(log.find("REQUEST PUT"), std::string::npos) << log;
     EXPECT_EQ(log.find("REQUEST MKCALENDAR"), std::string::npos) << log;
