@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config          # build
+  ccache                                     # a later build recompiles only what changed
   qt6-base-dev qt6-base-dev-tools            # windows and dialogs (Qt 6 Widgets, uic)
   libfmt-dev                                 # message formatting
   libsimpleini-dev                           # INI files

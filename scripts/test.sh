@@ -10,19 +10,24 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
+# The compiler cache: where the machine keeps it between runs, a later run recompiles only what
+# changed, whatever folder the checkout is in (paths count relative to it).
+export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
+launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+
 stages=" ${RORUV_TEST_STAGES:-plain asan fuzz} "
 started=$SECONDS
 stage_done() { echo "== $1 finished after $((SECONDS - started)) s in all"; }
 
 if [[ $stages == *" plain "* ]]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$launcher"
   cmake --build build
   ctest --test-dir build --output-on-failure --timeout 900
   stage_done plain
 fi
 
 if [[ $stages == *" asan "* ]]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRORUV_SANITIZE=ON \
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRORUV_SANITIZE=ON "$launcher" \
     -DRORUV_BUILD_BENCH=OFF
   cmake --build build-asan
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
@@ -32,7 +37,7 @@ if [[ $stages == *" asan "* ]]; then
 fi
 
 if [[ $stages == *" fuzz "* ]]; then
-  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$launcher" \
     -DCMAKE_CXX_COMPILER=clang++ -DRORUV_FUZZ=ON -DRORUV_SANITIZE=ON \
     -DRORUV_FUZZ_SECONDS="${RORUV_FUZZ_SECONDS:-20}" \
     -DRORUV_BUILD_TESTS=OFF -DRORUV_BUILD_UI=OFF -DRORUV_BUILD_BENCH=OFF
