@@ -9,7 +9,9 @@
 //                       nothing else: the yardstick. Target: FirstSync600 within 1.2 times it.
 //
 // The CPU column is the program's own processor time (the servers run in processes of their
-// own). Target: under 100 ms for a 600-event sync.
+// own). Target: under 100 ms for a 600-event sync. The counters user_ms and sys_ms split it
+// into the program's own work and the kernel's (sockets, waiting) per sync; the 600 events
+// are made before the timing starts.
 //
 // Run: build/bench/SyncBench --benchmark_min_time=1x   (each case's time is one whole sync;
 // the empty calendar each write case needs is made outside the timing).
@@ -26,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
+#include <sys/resource.h>
 
 using namespace sync_test;
 
@@ -96,6 +99,33 @@ TTempFolder& StateFolder() {
     return folder;
 }
 
+// The processor time of this process so far in user and in system mode, in milliseconds.
+std::pair<double, double> UsedCpu() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& ATime) { return ATime.tv_sec * 1e3 + ATime.tv_usec / 1e3; };
+    return {ms(usage.ru_utime), ms(usage.ru_stime)};
+}
+
+// The user and system time of the timed runs, reported per run as counters.
+class TCpuSplit {
+public:
+    void Start() { FStart = UsedCpu(); }
+    void Stop() {
+        const auto [user, system] = UsedCpu();
+        FUser += user - FStart.first;
+        FSystem += system - FStart.second;
+    }
+    void Report(benchmark::State& AState) const {
+        AState.counters["user_ms"] = benchmark::Counter(FUser, benchmark::Counter::kAvgIterations);
+        AState.counters["sys_ms"] = benchmark::Counter(FSystem, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    std::pair<double, double> FStart;
+    double FUser = 0, FSystem = 0;
+};
+
 TSyncResult Sync(const std::string& AUrl) {
     TCalDAVClient client(Options(AUrl));
     TCalDAVCollection collection(client);
@@ -107,21 +137,31 @@ TSyncResult Sync(const std::string& AUrl) {
 void NoChangeSync600(benchmark::State& AState) {
     const std::string url = FreshCalendar(static_cast<TServer>(AState.range(0)));
     Sync(url);
+    TCpuSplit split;
     for (auto _ : AState) {
+        split.Start();
         const TSyncResult result = Sync(url);
+        split.Stop();
         if (result.Counts.Unchanged != 600)
             AState.SkipWithError("the calendar was not in step");
     }
+    split.Report(AState);
 }
 
 void FirstSync600(benchmark::State& AState) {
+    Events();
+    TCpuSplit split;
     for (auto _ : AState) {
         AState.PauseTiming();
         const std::string url = FreshCalendar(static_cast<TServer>(AState.range(0)));
         AState.ResumeTiming();
-        if (Sync(url).Counts.Created != 600)
+        split.Start();
+        const TSyncResult result = Sync(url);
+        split.Stop();
+        if (result.Counts.Created != 600)
             AState.SkipWithError("not every event was created");
     }
+    split.Report(AState);
 }
 
 std::size_t Discard(char*, std::size_t ASize, std::size_t ACount, void*) {
@@ -129,10 +169,13 @@ std::size_t Discard(char*, std::size_t ASize, std::size_t ACount, void*) {
 }
 
 void PlainCurlPut600(benchmark::State& AState) {
+    Events();
+    TCpuSplit split;
     for (auto _ : AState) {
         AState.PauseTiming();
         const std::string url = FreshCalendar(static_cast<TServer>(AState.range(0)));
         AState.ResumeTiming();
+        split.Start();
         CURL* curl = curl_easy_init();
         curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/calendar");
         headers = curl_slist_append(headers, "Expect:");
@@ -154,7 +197,9 @@ void PlainCurlPut600(benchmark::State& AState) {
         }
         curl_slist_free_all(headers);
         curl_easy_cleanup(curl);
+        split.Stop();
     }
+    split.Report(AState);
 }
 
 void Servers(benchmark::internal::Benchmark* ABenchmark) {
