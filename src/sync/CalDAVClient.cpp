@@ -327,6 +327,34 @@ TCalDAVClient::TCalDAVClient(TCalDAVOptions AOptions) : FOptions(std::move(AOpti
     FCurl = curl_easy_init();
     if (FCurl == nullptr)
         throw std::bad_alloc();
+    SetFixedOptions();
+}
+
+void TCalDAVClient::SetFixedOptions() {
+    // Set once for the handle's life rather than after a reset before each request, which
+    // cost some 7,000 instructions a request (bench/README.md).
+    CURL* curl = Handle(FCurl);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!FOptions.CACertFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, FOptions.CACertFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, FOptions.ConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, FOptions.RequestTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, FOptions.StalledSeconds);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(FOptions.MaxAnswerBytes));
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "roruv-caldav");
+    if (!FOptions.User.empty()) {
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        curl_easy_setopt(curl, CURLOPT_USERNAME, FOptions.User.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, FOptions.Password.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReadHeader);
 }
 
 TCalDAVClient::~TCalDAVClient() {
@@ -474,34 +502,10 @@ TCalDAVClient::TAnswer TCalDAVClient::Perform(const std::string& AMethod, const 
                                               const std::string* ABody) {
     CURL* curl = Handle(FCurl);
     const std::string& url = AUrl;
-    curl_easy_reset(
-        curl); // keeps the connection and its session, drops the last request's settings
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!FOptions.CACertFile.empty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, FOptions.CACertFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, FOptions.ConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, FOptions.RequestTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, FOptions.StalledSeconds);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
-                     static_cast<curl_off_t>(FOptions.MaxAnswerBytes));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "roruv-caldav");
-    if (!FOptions.User.empty()) {
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-        curl_easy_setopt(curl, CURLOPT_USERNAME, FOptions.User.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, FOptions.Password.c_str());
-    }
-
     TAnswer answer;
     TTransfer transfer{&answer.Body, FOptions.MaxAnswerBytes, false, {}, {}, {}, {}};
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReadHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
 
     curl_slist* headers = nullptr;
@@ -512,12 +516,18 @@ TCalDAVClient::TAnswer TCalDAVClient::Perform(const std::string& AMethod, const 
     if (ABody != nullptr) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, ABody->data());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ABody->size()));
+    } else {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L); // no body, whatever the last request sent
     }
-    if (AMethod != "GET")
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, AMethod.c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, AMethod != "GET" ? AMethod.c_str() : nullptr);
 
     ++FRequestCounts[AMethod];
     const CURLcode result = curl_easy_perform(curl);
+    // Nothing of this request stays pointed at by the handle once it is gone.
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, nullptr);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
     curl_slist_free_all(headers);
 
     if (result != CURLE_OK) {

@@ -115,6 +115,8 @@ private:
     // SendTo, following redirects where the login may go.
     TAnswer Follow(const std::string& AMethod, std::string AUrl,
                    const std::vector<std::string>& AHeaders, const std::string* ABody);
+    // The options that stay the same from request to request.
+    void SetFixedOptions();
     TAnswer Perform(const std::string& AMethod, const std::string& AUrl,
                     const std::vector<std::string>& AHeaders, const std::string* ABody);
     // Raises ESyncError unless the login may go to AUrl (see the class's comment).
