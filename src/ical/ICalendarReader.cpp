@@ -1,7 +1,6 @@
 #include "ical/ICalendar.h"
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <vector>
 
@@ -27,18 +26,24 @@ std::vector<std::string> Unfolded(std::string_view AText) {
     return lines;
 }
 
+// Names and parameters are ASCII: their capitals are the same in every locale.
+char UpperAscii(char AChar) {
+    return AChar >= 'a' && AChar <= 'z' ? static_cast<char>(AChar - 'a' + 'A') : AChar;
+}
+
 std::string Upper(std::string_view AText) {
     std::string upper(AText);
     for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        c = UpperAscii(c);
     return upper;
 }
 
 // A content line split at the colon that is not inside a quoted parameter value.
 struct TContentLine {
-    std::string Head;  // name and parameters, in capitals outside quotes
-    std::string Name;  // the name alone
-    std::string Value; // as it stands
+    std::string Head;           // name and parameters, in capitals outside quotes
+    std::size_t NameLength = 0; // of the name at its start
+    std::string_view Value;     // as it stands, in the line split
+    std::string_view Name() const { return std::string_view(Head).substr(0, NameLength); }
 };
 
 TContentLine Split(const std::string& ALine) {
@@ -51,12 +56,18 @@ TContentLine Split(const std::string& ALine) {
             quoted = !quoted;
         else if (c == ':' && !quoted)
             break;
-        line.Head.push_back(
-            quoted ? c : static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     }
-    line.Name = line.Head.substr(0, line.Head.find(';'));
+    line.Head.assign(ALine, 0, i);
+    quoted = false;
+    for (char& c : line.Head) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted)
+            c = UpperAscii(c);
+    }
+    line.NameLength = std::min(line.Head.find(';'), line.Head.size());
     if (i < ALine.size())
-        line.Value = ALine.substr(i + 1);
+        line.Value = std::string_view(ALine).substr(i + 1);
     return line;
 }
 
@@ -111,7 +122,7 @@ std::optional<long long> DurationSeconds(std::string_view AValue) {
 }
 
 // The properties that every writing renews or that only name the writer.
-bool IsIgnored(const std::string& AName) {
+bool IsIgnored(std::string_view AName) {
     return AName == "DTSTAMP" || AName == "CREATED" || AName == "LAST-MODIFIED" ||
            AName == "PRODID" || AName == "SEQUENCE";
 }
@@ -123,8 +134,9 @@ std::vector<std::string> Properties(std::string_view AText) {
     std::vector<std::string> path;
     std::vector<std::map<std::string, int>> seen(1);
     for (const std::string& raw : Unfolded(AText)) {
-        TContentLine line = Split(raw);
-        if (line.Name == "BEGIN") {
+        const TContentLine line = Split(raw);
+        const std::string_view name = line.Name();
+        if (name == "BEGIN") {
             const std::string kind = Upper(line.Value);
             const int number = seen.back()[kind]++;
             path.push_back((path.empty() ? "" : path.back() + "/") + kind + "#" +
@@ -132,30 +144,36 @@ std::vector<std::string> Properties(std::string_view AText) {
             seen.emplace_back();
             continue;
         }
-        if (line.Name == "END") {
+        if (name == "END") {
             if (!path.empty()) {
                 path.pop_back();
                 seen.pop_back();
             }
             continue;
         }
-        if (IsIgnored(line.Name))
+        if (IsIgnored(name))
             continue;
-        const std::string place = (path.empty() ? "" : path.back()) + "|" + line.Head + ":";
+        const std::string_view component = path.empty() ? std::string_view() : path.back();
+        std::string property;
+        property.reserve(component.size() + line.Head.size() + line.Value.size() + 2);
+        property.append(component).append(1, '|').append(line.Head).append(1, ':');
         // A server may write a span in another way ("-P0DT15H" back as "-PT15H").
-        if (line.Name == "TRIGGER" || line.Name == "DURATION")
+        if (name == "TRIGGER" || name == "DURATION")
             if (const auto seconds = DurationSeconds(line.Value)) {
-                properties.push_back(place + std::to_string(*seconds) + "s");
+                property.append(std::to_string(*seconds)).append(1, 's');
+                properties.push_back(std::move(property));
                 continue;
             }
         // \N and \n are one line break in a text value.
-        for (std::size_t j = 0; j + 1 < line.Value.size(); ++j)
-            if (line.Value[j] == '\\') {
-                if (line.Value[j + 1] == 'N')
-                    line.Value[j + 1] = 'n';
+        const std::size_t value = property.size();
+        property.append(line.Value);
+        for (std::size_t j = value; j + 1 < property.size(); ++j)
+            if (property[j] == '\\') {
+                if (property[j + 1] == 'N')
+                    property[j + 1] = 'n';
                 ++j;
             }
-        properties.push_back(place + line.Value);
+        properties.push_back(std::move(property));
     }
     std::sort(properties.begin(), properties.end());
     return properties;
@@ -192,19 +210,20 @@ std::optional<TICalEventFacts> ReadFirstEvent(std::string_view AText) {
     bool inEvent = false;
     for (const std::string& raw : Unfolded(AText)) {
         const TContentLine line = Split(raw);
-        if (line.Name == "BEGIN") {
+        const std::string_view name = line.Name();
+        if (name == "BEGIN") {
             ++depth;
             inEvent = inEvent || (depth == 2 && Upper(line.Value) == "VEVENT");
-        } else if (line.Name == "END") {
+        } else if (name == "END") {
             if (inEvent && depth == 2)
                 return facts;
             --depth;
         } else if (inEvent && depth == 2) {
-            if (line.Name == "UID")
+            if (name == "UID")
                 facts.UID = line.Value;
-            else if (line.Name == "DTSTART")
+            else if (name == "DTSTART")
                 facts.Day = DayOf(line.Value);
-            else if (line.Name == "SUMMARY")
+            else if (name == "SUMMARY")
                 facts.Summary = Unescaped(line.Value);
         }
     }
