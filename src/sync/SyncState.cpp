@@ -3,9 +3,11 @@
 #include "common/AtomicFile.h"
 #include "common/Exception.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -18,21 +20,23 @@ constexpr std::string_view FirstLine = "qzRoruvIradadodUzidudiro sync state 1";
 constexpr const char* FolderName = "qzRoruvIradadodUzidudiro";
 
 // A field as it stands in a line: tab, line ends and '%' as %XX, so that no field can split a
-// line or a line its fields.
-std::string Encoded(std::string_view AField) {
+// line or a line its fields. Appended to the text of the file.
+void AppendEncoded(std::string& AText, std::string_view AField) {
     static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : AField) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == '%' || b == 0x7F) {
-            out.push_back('%');
-            out.push_back(Hex[b >> 4]);
-            out.push_back(Hex[b & 0x0F]);
-        } else {
-            out.push_back(c);
-        }
+    for (;;) {
+        const auto plain = std::find_if(AField.begin(), AField.end(), [](char c) {
+            const auto b = static_cast<unsigned char>(c);
+            return b < 0x20 || b == '%' || b == 0x7F;
+        });
+        AText.append(AField.begin(), plain);
+        if (plain == AField.end())
+            return;
+        const auto b = static_cast<unsigned char>(*plain);
+        AText.push_back('%');
+        AText.push_back(Hex[b >> 4]);
+        AText.push_back(Hex[b & 0x0F]);
+        AField.remove_prefix(static_cast<std::size_t>(plain - AField.begin()) + 1);
     }
-    return out;
 }
 
 std::optional<std::string> Decoded(std::string_view AField) {
@@ -145,12 +149,24 @@ void TSyncStateFile::Save(const TSyncState& AState) const {
         ::chmod(folder.c_str(), 0700);
     }
     std::string text(FirstLine);
-    text += "\naccount\t" + Encoded(FKey.Account) + "\ncalendar\t" + Encoded(FKey.Calendar) +
-            "\nkind\t" + Encoded(FKey.Kind) + "\ntoken\t" + Encoded(AState.SyncToken) + "\n";
+    const auto line = [&](std::initializer_list<std::string_view> AFields) {
+        bool first = true;
+        for (const std::string_view field : AFields) {
+            if (!first)
+                text.push_back('\t');
+            first = false;
+            AppendEncoded(text, field);
+        }
+        text.push_back('\n');
+    };
+    text.push_back('\n');
+    line({"account", FKey.Account});
+    line({"calendar", FKey.Calendar});
+    line({"kind", FKey.Kind});
+    line({"token", AState.SyncToken});
     for (const auto& [href, entry] : AState.Resources)
-        text += "r\t" + Encoded(href) + "\t" + Encoded(entry.ETag) + "\t" + Encoded(entry.UID) +
-                "\t" + Encoded(entry.Digest) + "\n";
-    text += "end\t" + std::to_string(AState.Resources.size()) + "\n";
+        line({"r", href, entry.ETag, entry.UID, entry.Digest});
+    line({"end", std::to_string(AState.Resources.size())});
     TAtomicFile file(FPath);
     file.Write(text);
     file.Commit();
