@@ -1,30 +1,45 @@
 #include "ical/ICalendar.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <vector>
 
 namespace {
 
-// The content lines of a text, unfolded, without their line ends.
-std::vector<std::string> Unfolded(std::string_view AText) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < AText.size()) {
-        std::size_t end = AText.find('\n', start);
-        if (end == std::string_view::npos)
-            end = AText.size();
-        std::string_view line = AText.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (!line.empty() && (line.front() == ' ' || line.front() == '\t') && !lines.empty())
-            lines.back().append(line.substr(1));
-        else if (!line.empty())
-            lines.emplace_back(line);
-        start = end + 1;
+// The content lines of a text, unfolded, without their line ends: views into the text, or into
+// a line of its own for one folded over several.
+class TUnfolded {
+public:
+    explicit TUnfolded(std::string_view AText) {
+        std::size_t start = 0;
+        while (start < AText.size()) {
+            std::size_t end = AText.find('\n', start);
+            if (end == std::string_view::npos)
+                end = AText.size();
+            std::string_view line = AText.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r')
+                line.remove_suffix(1);
+            if (!line.empty() && (line.front() == ' ' || line.front() == '\t') && !FLines.empty()) {
+                if (FJoined.empty() || FLines.back().data() != FJoined.back().data())
+                    FJoined.emplace_back(FLines.back());
+                FJoined.back().append(line.substr(1));
+                FLines.back() = FJoined.back();
+            } else if (!line.empty()) {
+                FLines.push_back(line);
+            }
+            start = end + 1;
+        }
     }
-    return lines;
-}
+    TUnfolded(const TUnfolded&) = delete;
+    TUnfolded& operator=(const TUnfolded&) = delete;
+    auto begin() const { return FLines.begin(); }
+    auto end() const { return FLines.end(); }
+
+private:
+    std::vector<std::string_view> FLines;
+    std::deque<std::string> FJoined; // its strings stay where they are as it grows
+};
 
 // Names and parameters are ASCII: their capitals are the same in every locale.
 char UpperAscii(char AChar) {
@@ -38,15 +53,24 @@ std::string Upper(std::string_view AText) {
     return upper;
 }
 
+// Appends a line's name and parameters in capitals, but for quoted parameter values.
+void AppendCapitals(std::string& AOut, std::string_view AHead) {
+    bool quoted = false;
+    for (const char c : AHead) {
+        if (c == '"')
+            quoted = !quoted;
+        AOut.push_back(quoted ? c : UpperAscii(c));
+    }
+}
+
 // A content line split at the colon that is not inside a quoted parameter value.
 struct TContentLine {
-    std::string Head;           // name and parameters, in capitals outside quotes
-    std::size_t NameLength = 0; // of the name at its start
-    std::string_view Value;     // as it stands, in the line split
-    std::string_view Name() const { return std::string_view(Head).substr(0, NameLength); }
+    std::string_view Head;  // name and parameters as written
+    std::string Name;       // the name alone, in capitals
+    std::string_view Value; // as it stands
 };
 
-TContentLine Split(const std::string& ALine) {
+TContentLine Split(std::string_view ALine) {
     TContentLine line;
     bool quoted = false;
     std::size_t i = 0;
@@ -57,17 +81,10 @@ TContentLine Split(const std::string& ALine) {
         else if (c == ':' && !quoted)
             break;
     }
-    line.Head.assign(ALine, 0, i);
-    quoted = false;
-    for (char& c : line.Head) {
-        if (c == '"')
-            quoted = !quoted;
-        else if (!quoted)
-            c = UpperAscii(c);
-    }
-    line.NameLength = std::min(line.Head.find(';'), line.Head.size());
+    line.Head = ALine.substr(0, i);
+    AppendCapitals(line.Name, line.Head.substr(0, line.Head.find(';')));
     if (i < ALine.size())
-        line.Value = std::string_view(ALine).substr(i + 1);
+        line.Value = ALine.substr(i + 1);
     return line;
 }
 
@@ -133,9 +150,9 @@ std::vector<std::string> Properties(std::string_view AText) {
     std::vector<std::string> properties;
     std::vector<std::string> path;
     std::vector<std::map<std::string, int>> seen(1);
-    for (const std::string& raw : Unfolded(AText)) {
+    for (const std::string_view raw : TUnfolded(AText)) {
         const TContentLine line = Split(raw);
-        const std::string_view name = line.Name();
+        const std::string_view name = line.Name;
         if (name == "BEGIN") {
             const std::string kind = Upper(line.Value);
             const int number = seen.back()[kind]++;
@@ -156,7 +173,9 @@ std::vector<std::string> Properties(std::string_view AText) {
         const std::string_view component = path.empty() ? std::string_view() : path.back();
         std::string property;
         property.reserve(component.size() + line.Head.size() + line.Value.size() + 2);
-        property.append(component).append(1, '|').append(line.Head).append(1, ':');
+        property.append(component).append(1, '|');
+        AppendCapitals(property, line.Head);
+        property.append(1, ':');
         // A server may write a span in another way ("-P0DT15H" back as "-PT15H").
         if (name == "TRIGGER" || name == "DURATION")
             if (const auto seconds = DurationSeconds(line.Value)) {
@@ -208,9 +227,9 @@ std::optional<TICalEventFacts> ReadFirstEvent(std::string_view AText) {
     TICalEventFacts facts;
     int depth = 0;
     bool inEvent = false;
-    for (const std::string& raw : Unfolded(AText)) {
+    for (const std::string_view raw : TUnfolded(AText)) {
         const TContentLine line = Split(raw);
-        const std::string_view name = line.Name();
+        const std::string_view name = line.Name;
         if (name == "BEGIN") {
             ++depth;
             inEvent = inEvent || (depth == 2 && Upper(line.Value) == "VEVENT");
