@@ -7,6 +7,8 @@
 //   FirstSync600/S      a sync into an empty calendar: 600 PUTs with If-None-Match.
 //   PlainCurlPut600/S   the same 600 bodies PUT by libcurl on one kept-alive connection, with
 //                       nothing else: the yardstick. Target: FirstSync600 within 1.2 times it.
+//   PlainCurlMulti600/S the same PUTs four at a time on four connections (libcurl's multi
+//                       interface): whether sending them side by side saves processor time.
 //
 // The CPU column is the program's own processor time (the servers run in processes of their
 // own). Target: under 100 ms for a 600-event sync. The counters user_ms and sys_ms split it
@@ -202,6 +204,67 @@ void PlainCurlPut600(benchmark::State& AState) {
     split.Report(AState);
 }
 
+void PlainCurlMulti600(benchmark::State& AState) {
+    Events();
+    constexpr std::size_t Side = 4;
+    TCpuSplit split;
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        const std::string url = FreshCalendar(static_cast<TServer>(AState.range(0)));
+        AState.ResumeTiming();
+        split.Start();
+        CURLM* multi = curl_multi_init();
+        curl_slist* headers = curl_slist_append(nullptr, "Content-Type: text/calendar");
+        headers = curl_slist_append(headers, "Expect:");
+        std::vector<CURL*> handles;
+        std::size_t next = 0, done = 0;
+        const auto start = [&](CURL* ACurl) {
+            const TSyncEvent& event = Events()[next++];
+            curl_easy_setopt(ACurl, CURLOPT_URL, (url + event.UID + ".ics").c_str());
+            curl_easy_setopt(ACurl, CURLOPT_POSTFIELDS, event.Body.data());
+            curl_easy_setopt(ACurl, CURLOPT_POSTFIELDSIZE, static_cast<long>(event.Body.size()));
+            curl_multi_add_handle(multi, ACurl);
+        };
+        for (std::size_t i = 0; i < Side; ++i) {
+            CURL* curl = curl_easy_init();
+            curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+            curl_easy_setopt(curl, CURLOPT_USERNAME, TRadicaleServer::User);
+            curl_easy_setopt(curl, CURLOPT_PASSWORD, TRadicaleServer::Password);
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+            curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+            handles.push_back(curl);
+            start(curl);
+        }
+        while (done < Events().size()) {
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+                if (message->msg != CURLMSG_DONE)
+                    continue;
+                CURL* curl = message->easy_handle;
+                long status = 0;
+                curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+                if (message->data.result != CURLE_OK || status != 201)
+                    AState.SkipWithError("a PUT failed");
+                ++done;
+                curl_multi_remove_handle(multi, curl);
+                if (next < Events().size())
+                    start(curl);
+            }
+            if (done < Events().size())
+                curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        for (CURL* curl : handles)
+            curl_easy_cleanup(curl);
+        curl_multi_cleanup(multi);
+        curl_slist_free_all(headers);
+        split.Stop();
+    }
+    split.Report(AState);
+}
+
 void Servers(benchmark::internal::Benchmark* ABenchmark) {
     ABenchmark->ArgName("server")->Arg(Radicale_);
     if (!std::string(RORUV_XANDIKOS).empty())
@@ -213,3 +276,4 @@ void Servers(benchmark::internal::Benchmark* ABenchmark) {
 BENCHMARK(NoChangeSync600)->Apply(Servers)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(FirstSync600)->Apply(Servers)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(PlainCurlPut600)->Apply(Servers)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(PlainCurlMulti600)->Apply(Servers)->Unit(benchmark::kMillisecond)->Iterations(2);
