@@ -2,6 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/Exception.h"
+#include "common/SpecifiedFilePlace.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,9 +10,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -74,14 +73,6 @@ std::vector<std::string> Fields(std::string_view ALine) {
             return fields;
         start = tab + 1;
     }
-}
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
-        return home;
-    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr)
-        return user->pw_dir;
-    return "/";
 }
 
 // 64-bit FNV-1a: a name for a file, not a secret.
