@@ -18,10 +18,6 @@ void Check(bool ACondition) {
         std::abort();
 }
 
-std::uint32_t DateKey(const TSolarDateRec& ADate) {
-    return ADate.Year * 10000u + ADate.Month * 100u + ADate.Day;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASize) {
@@ -36,9 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* AData, std::size_t ASi
         std::uint32_t last = 0;
         for (const THoliday& holiday : table.OfYear(year)) {
             Check(holiday.Date.Year == year);
-            Check(DateKey(holiday.Date) > last);
+            Check(SolarDateKey(holiday.Date) > last);
             Check(!holiday.Names.empty());
-            last = DateKey(holiday.Date);
+            last = SolarDateKey(holiday.Date);
         }
     }
     return 0;

@@ -30,6 +30,11 @@ enum TLunarDaysDisplayType : std::uint8_t {
     lddtKor = 3 // as lddt5, with Korean names for the 1st, the 15th and the last day
 };
 
+// A solar date as one number that sorts as the dates do (20270204).
+constexpr std::uint32_t SolarDateKey(const TSolarDateRec& ADate) {
+    return (ADate.Year * 100u + ADate.Month) * 100u + ADate.Day;
+}
+
 // Build the records from their parts; nothing is checked here.
 constexpr TSolarDateRec MakeSolarDate(std::uint16_t AYear, std::uint16_t AMonth,
                                       std::uint16_t ADay) {

@@ -222,3 +222,8 @@ TSolarDateRec TqzLunarDateConverter::SupportSolarStart() const {
 TSolarDateRec TqzLunarDateConverter::SupportSolarEnd() const {
     return MakeSolarDate(2101, 1, 28);
 }
+
+std::string UnsupportedYearMessage(std::uint16_t AYear, std::uint16_t AFirst, std::uint16_t ALast) {
+    return fmt::format("'{0}'년도는 지원하지 않습니다.\r\n(지원기간: {1}년 ~ {2}년)", AYear, AFirst,
+                       ALast);
+}

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 // A date that the converter cannot take: outside the table's range or not a real date.
@@ -12,6 +13,9 @@ class ERangeError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// What the program says of a year outside AFirst-ALast, the years it supports.
+std::string UnsupportedYearMessage(std::uint16_t AYear, std::uint16_t AFirst, std::uint16_t ALast);
 
 // Converts dates between the solar and the lunar calendar over lunar 1881-01-01 to 2100-12-29
 // (solar 1881-01-30 to 2101-01-28), and answers questions about the lunar months of a year.

@@ -3,7 +3,6 @@
 #include "conversion/qzLunarDateConverter.h"
 
 #include <algorithm>
-#include <fmt/format.h>
 
 namespace {
 
@@ -38,17 +37,11 @@ TSolarTerm MakeTerm(int AYear, int AIndex) {
     return term;
 }
 
-// A date as one number that sorts as the date does.
-int DateKey(const TSolarDateRec& ADate) {
-    return (ADate.Year * 100 + ADate.Month) * 100 + ADate.Day;
-}
-
 } // namespace
 
 std::vector<TSolarTerm> SolarTermsOfYear(std::uint16_t AYear) {
     if (AYear < SolarTermFirstYear || AYear > SolarTermLastYear)
-        throw ERangeError(fmt::format("'{0}'년도는 지원하지 않습니다.\r\n(지원기간: {1}년 ~ {2}년)",
-                                      AYear, SolarTermFirstYear, SolarTermLastYear));
+        throw ERangeError(UnsupportedYearMessage(AYear, SolarTermFirstYear, SolarTermLastYear));
     std::vector<TSolarTerm> terms;
     terms.reserve(SolarTermCount);
     for (int index = 0; index < SolarTermCount; ++index)
@@ -63,8 +56,8 @@ std::vector<TSolarTerm> SolarTermsBetween(const TSolarDateRec& AFrom, const TSol
     for (int y = firstYear; y <= lastYear; ++y)
         for (int index = 0; index < SolarTermCount; ++index) {
             const TSolarTerm term = MakeTerm(y, index);
-            const int key = DateKey(term.Date);
-            if (key >= DateKey(AFrom) && key <= DateKey(ATo))
+            const std::uint32_t key = SolarDateKey(term.Date);
+            if (key >= SolarDateKey(AFrom) && key <= SolarDateKey(ATo))
                 found.push_back(term);
         }
     return found;

@@ -22,11 +22,6 @@ constexpr std::string_view LastDayWord = "그믐"; // the last day of a month
 constexpr std::string_view LeapWord = "윤";      // before a leap month's name
 constexpr std::string_view LeapPrefix = "(윤)";  // before a leap month's numeric label
 
-// A solar date as one number that sorts as the dates do.
-constexpr std::uint32_t DateKey(const TSolarDateRec& ADate) {
-    return ADate.Year * 10000u + ADate.Month * 100u + ADate.Day;
-}
-
 } // namespace
 
 TLunarCalendarSource::TLunarCalendarSource(TLunarDaysDisplayType ADispType)
@@ -118,7 +113,7 @@ TCalendarData* TLunarCalendarDataGenerator::NextData() {
     const std::uint16_t day = source.Day();
     const TLunarDateRec lunar = FillLunarDate(FYear, FIndexOfMonth, day);
     const TSolarDateRec solar = FLunarDateConvertor.LunarToSolar(lunar);
-    if (termsLeft && DateKey(FTerms[FNextTerm].Date) <= DateKey(solar))
+    if (termsLeft && SolarDateKey(FTerms[FNextTerm].Date) <= SolarDateKey(solar))
         return YieldTerm(); // the lunar day stays at the cursor for the next call
     FCalendarData->SetData(solar, lunar, FormatDayLabel(source.DisplayDaysType(), day, lunar),
                            std::string());

@@ -55,8 +55,7 @@ bool TMakeCalendarController::SupportRangeYear(std::uint16_t AYear, std::string&
     const std::uint16_t last = FLunDataConv.SupportLunarEnd().Year;
     if (AYear >= first && AYear <= last)
         return true;
-    Msg = fmt::format("'{0}'년도는 지원하지 않습니다.\r\n(지원기간: {1}년 ~ {2}년)", AYear, first,
-                      last);
+    Msg = UnsupportedYearMessage(AYear, first, last);
     return false;
 }
 

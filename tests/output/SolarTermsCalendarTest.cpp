@@ -9,7 +9,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
-#include <tuple>
 
 // The lunar calendar with the 24 solar terms of each year: both file forms, read back by
 // libical, and the same bytes as before once the terms' events are taken out again.
@@ -23,7 +22,7 @@ const system_clock::time_point FixedTime = sys_days{2024y / 3 / 5} + 1h + 2min +
 
 bool InDateOrder(const std::vector<TSolarDateRec>& ADays) {
     return std::is_sorted(ADays.begin(), ADays.end(), [](const auto& A, const auto& B) {
-        return std::tie(A.Year, A.Month, A.Day) < std::tie(B.Year, B.Month, B.Day);
+        return SolarDateKey(A) < SolarDateKey(B);
     });
 }
 
