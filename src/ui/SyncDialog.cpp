@@ -280,6 +280,16 @@ void TfrmSync::cmbCalendarChange(int AIndex) {
         StartFinding(ToStdString(name));
 }
 
+std::optional<TSyncLogin> TfrmSync::CheckedLogin() {
+    TSyncLogin login = Login();
+    if (const std::string problem = SyncLoginProblem(login); !problem.empty()) {
+        ShowErrorBox(this, problem);
+        FUi->edtServer->setFocus();
+        return std::nullopt;
+    }
+    return login;
+}
+
 void TfrmSync::btnFindCalendarsClick() {
     StartFinding({});
 }
@@ -288,12 +298,10 @@ void TfrmSync::btnFindCalendarsClick() {
 void TfrmSync::StartFinding(const std::string& ACreate) {
     if (Running())
         return;
-    const TSyncLogin login = Login();
-    if (const std::string problem = SyncLoginProblem(login); !problem.empty()) {
-        ShowErrorBox(this, problem);
-        FUi->edtServer->setFocus();
+    const std::optional<TSyncLogin> checked = CheckedLogin();
+    if (!checked)
         return;
-    }
+    const TSyncLogin& login = *checked;
     bool allowHttp = false;
     if (!MayUseHttp(login, {}, allowHttp))
         return;
@@ -342,12 +350,10 @@ void TfrmSync::btnCACertClick() {
 void TfrmSync::btnSyncClick() {
     if (Running())
         return;
-    const TSyncLogin login = Login();
-    if (const std::string problem = SyncLoginProblem(login); !problem.empty()) {
-        ShowErrorBox(this, problem);
-        FUi->edtServer->setFocus();
+    const std::optional<TSyncLogin> checked = CheckedLogin();
+    if (!checked)
         return;
-    }
+    const TSyncLogin& login = *checked;
     const TCalendarChoice calendar = ChosenCalendar();
     bool allowHttp = false;
     if (!MayUseHttp(login, calendar, allowHttp))

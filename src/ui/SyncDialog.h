@@ -72,6 +72,8 @@ private:
     void ReadRememberedPassword();
     void RememberPassword(const TSyncLogin& ALogin, bool ARemember);
     TSyncLogin Login() const;
+    // The login when it is complete; otherwise nullopt, after saying what is missing.
+    std::optional<TSyncLogin> CheckedLogin();
     TCalendarChoice ChosenCalendar() const;
     // Whether the password may go where the login sends it; asks once per server when it
     // would go in the clear. False: the user said no, nothing is sent.
