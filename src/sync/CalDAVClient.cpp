@@ -1,27 +1,23 @@
 #include "sync/CalDAVClient.h"
 
+#include "sync/DavAddress.h"
 #include "sync/DavXml.h"
+#include "sync/LoginPlace.h"
 #include "sync/SyncError.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cctype>
 #include <charconv>
 #include <chrono>
 #include <ctime>
 #include <curl/curl.h>
 #include <fmt/format.h>
-#include <libpsl.h>
 #include <mutex>
 #include <set>
 #include <thread>
 
 namespace {
 
-const char* const NotHttpMessage = "주소는 http:// 또는 https:// 로 시작해야 합니다: {0}";
-const char* const BadUrlMessage = "주소를 읽을 수 없습니다: {0}";
-const char* const LoginInUrlMessage =
-    "주소에 사용자 이름이나 비밀번호를 넣지 마세요. 사용자 이름은 따로 입력해 주세요.";
 const char* const NoConnectionMessage = "서버에 연결할 수 없습니다: {0}";
 const char* const TimeoutMessage = "서버가 제때 응답하지 않았습니다: {0}";
 const char* const CertificateMessage =
@@ -36,15 +32,10 @@ const char* const NotFoundMessage = "캘린더를 찾을 수 없습니다 (HTTP 
 const char* const StatusMessage = "서버가 요청을 거절했습니다 (HTTP {0}, {1} {2}).";
 const char* const UidConflictMessage =
     "서버의 같은 캘린더에 UID가 같은 다른 일정이 있습니다 (HTTP 409): {0}";
-const char* const OtherHostMessage =
-    "서버가 다른 서버({0})로 안내했지만, 로그인 정보를 그 서버로 보낼 수 없어 이동하지 않았습니다.";
 const char* const RedirectLoopMessage =
     "서버가 같은 주소들 사이를 맴돌게 안내합니다 ({0}). 주소를 확인해 주세요.";
 const char* const TooManyRedirectsMessage =
     "서버가 다른 주소로 너무 여러 번({0}번 넘게) 안내했습니다: {1}";
-const char* const PlainHttpMessage =
-    "http:// 주소로는 비밀번호가 암호화되지 않은 채 전달됩니다: {0}\r\n"
-    "https:// 주소를 쓰거나, 이 서버로 보내도 된다면 따로 허락해 주세요 (roruv: --allow-http).";
 const char* const BusyMessage =
     "서버가 바쁘다며 나중에 다시 오라고 합니다 (HTTP {0}). 잠시 뒤에 다시 동기화해 주세요.";
 const char* const NotCalendarMessage = "이 주소는 CalDAV 캘린더가 아닙니다: {0}";
@@ -62,98 +53,6 @@ constexpr long MaxWaitPerRunSeconds = 300;
 void InitialiseCurl() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// A parsed URL, freed with its scope.
-class TUrl {
-public:
-    TUrl() : FHandle(curl_url()) {
-        if (FHandle == nullptr)
-            throw std::bad_alloc();
-    }
-    ~TUrl() { curl_url_cleanup(FHandle); }
-    TUrl(const TUrl&) = delete;
-    TUrl& operator=(const TUrl&) = delete;
-
-    bool Set(CURLUPart APart, const std::string& AValue, unsigned AFlags = 0) {
-        return curl_url_set(FHandle, APart, AValue.c_str(), AFlags) == CURLUE_OK;
-    }
-    void Clear(CURLUPart APart) { curl_url_set(FHandle, APart, nullptr, 0); }
-    std::optional<std::string> Get(CURLUPart APart, unsigned AFlags = 0) const {
-        char* value = nullptr;
-        if (curl_url_get(FHandle, APart, &value, AFlags) != CURLUE_OK)
-            return std::nullopt;
-        std::string text = value;
-        curl_free(value);
-        return text;
-    }
-
-private:
-    CURLU* FHandle;
-};
-
-// scheme://host[:port] of a parsed URL; the default port is left out.
-std::string OriginOf(const TUrl& AUrl) {
-    std::string origin = *AUrl.Get(CURLUPART_SCHEME) + "://" + *AUrl.Get(CURLUPART_HOST);
-    // The default port left out, so that "https://host:443" and "https://host" are one origin.
-    if (const auto port = AUrl.Get(CURLUPART_PORT, CURLU_NO_DEFAULT_PORT))
-        origin += ":" + *port;
-    return origin;
-}
-
-// The characters a path segment may hold as they are; all others are percent-encoded.
-bool IsPathChar(unsigned char AChar) {
-    return (AChar >= 'A' && AChar <= 'Z') || (AChar >= 'a' && AChar <= 'z') ||
-           (AChar >= '0' && AChar <= '9') || AChar == '-' || AChar == '.' || AChar == '_' ||
-           AChar == '~' || AChar == '@';
-}
-
-int HexValue(char AChar) {
-    if (AChar >= '0' && AChar <= '9')
-        return AChar - '0';
-    if (AChar >= 'A' && AChar <= 'F')
-        return AChar - 'A' + 10;
-    if (AChar >= 'a' && AChar <= 'f')
-        return AChar - 'a' + 10;
-    return -1;
-}
-
-// A percent-encoded path decoded; nullopt for a broken escape or a decoded control character.
-std::optional<std::string> DecodedPath(std::string_view APath) {
-    std::string decoded;
-    for (std::size_t i = 0; i < APath.size(); ++i) {
-        char c = APath[i];
-        if (c == '%') {
-            if (i + 2 >= APath.size())
-                return std::nullopt;
-            const int high = HexValue(APath[i + 1]);
-            const int low = HexValue(APath[i + 2]);
-            if (high < 0 || low < 0)
-                return std::nullopt;
-            c = static_cast<char>(high * 16 + low);
-            i += 2;
-        }
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            return std::nullopt;
-        decoded.push_back(c);
-    }
-    return decoded;
-}
-
-// The only characters a path sent to the server may hold: those of RFC 3986 path segments.
-bool IsSafePath(std::string_view APath) {
-    for (std::size_t i = 0; i < APath.size(); ++i) {
-        const auto c = static_cast<unsigned char>(APath[i]);
-        if (IsPathChar(c) || c == '/' || c == '!' || c == '$' || c == '&' || c == '\'' ||
-            c == '(' || c == ')' || c == '*' || c == '+' || c == ',' || c == ';' || c == '=' ||
-            c == ':')
-            continue;
-        if (c == '%' && i + 2 < APath.size() && HexValue(APath[i + 1]) >= 0 &&
-            HexValue(APath[i + 2]) >= 0)
-            continue;
-        return false;
-    }
-    return true;
 }
 
 struct TTransfer {
@@ -229,22 +128,6 @@ std::optional<long> RetryAfterSeconds(const std::string& AValue) {
     return std::max<long>(0, static_cast<long>(when - std::time(nullptr)));
 }
 
-// The part of a host name that one owner registers ("icloud.com" of "p12-caldav.icloud.com");
-// empty for an address, a bare suffix or a name the list does not know.
-std::string RegistrableDomain(const std::string& AHost) {
-    static const psl_ctx_t* const list = [] {
-        const psl_ctx_t* latest = psl_latest(nullptr);
-        return latest != nullptr ? latest : psl_builtin();
-    }();
-    if (list == nullptr || AHost.empty() || AHost.front() == '[')
-        return {};
-    std::string lower = AHost;
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const char* domain = psl_registrable_domain(list, lower.c_str());
-    return domain != nullptr ? domain : "";
-}
-
 // The first line of a plain answer, cut short, for the user to read; nothing of a markup page.
 std::string AnswerExcerpt(std::string_view ABody) {
     constexpr std::size_t MaxExcerpt = 120;
@@ -270,53 +153,6 @@ CURL* Handle(void* ACurl) {
 }
 
 } // namespace
-
-bool IsThisMachine(std::string_view AHost) {
-    // Addresses are parsed, not compared as text: a name that merely begins like one
-    // ("127.0.0.1.evil.test") belongs to whoever owns that name.
-    const auto lower = [](char AChar) { return std::tolower(static_cast<unsigned char>(AChar)); };
-    if (std::ranges::equal(AHost, std::string_view("localhost"), {}, lower))
-        return true;
-    // An IPv6 address stands in brackets in an address; an IPv4 address never does.
-    const bool bracketed = AHost.size() >= 2 && AHost.front() == '[' && AHost.back() == ']';
-    const std::string address(bracketed ? AHost.substr(1, AHost.size() - 2) : AHost);
-    in_addr v4{};
-    if (!bracketed && ::inet_pton(AF_INET, address.c_str(), &v4) == 1)
-        return (ntohl(v4.s_addr) >> 24) == 127; // 127.0.0.0/8
-    in6_addr v6{};
-    return ::inet_pton(AF_INET6, address.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
-}
-
-std::string ServerUrl(const std::string& AText) {
-    if (AText.find("://") != std::string::npos || AText.empty())
-        return AText;
-    return "https://" + AText; // a bare host name: the server's secure address
-}
-
-bool NeedsHttpConsent(const std::string& AUrl) {
-    TUrl url;
-    if (!url.Set(CURLUPART_URL, ServerUrl(AUrl), CURLU_NON_SUPPORT_SCHEME))
-        return false;
-    return url.Get(CURLUPART_SCHEME).value_or("") == "http" &&
-           !IsThisMachine(url.Get(CURLUPART_HOST).value_or(""));
-}
-
-std::string ResolvedUrl(const std::string& ABase, const std::string& AHref) {
-    TUrl url;
-    if (!url.Set(CURLUPART_URL, ABase) || !url.Set(CURLUPART_URL, AHref))
-        return {};
-    if (url.Get(CURLUPART_USER) || url.Get(CURLUPART_PASSWORD))
-        return {};
-    url.Clear(CURLUPART_FRAGMENT);
-    return url.Get(CURLUPART_URL, CURLU_NO_DEFAULT_PORT).value_or("");
-}
-
-std::string UrlHost(const std::string& AUrl) {
-    TUrl url;
-    if (!url.Set(CURLUPART_URL, AUrl, CURLU_NON_SUPPORT_SCHEME))
-        return {};
-    return url.Get(CURLUPART_HOST).value_or("");
-}
 
 bool IsValidETag(std::string_view ATag) {
     if (ATag.substr(0, 2) == "W/")
@@ -375,47 +211,22 @@ TCalDAVClient::~TCalDAVClient() {
 }
 
 void TCalDAVClient::SetCollection(const std::string& AUrl) {
-    TUrl url;
-    if (!url.Set(CURLUPART_URL, AUrl, CURLU_NON_SUPPORT_SCHEME))
-        throw ESyncError(ESyncError::skUsage, fmt::format(fmt::runtime(BadUrlMessage), AUrl));
-    const std::string scheme = url.Get(CURLUPART_SCHEME).value_or("");
-    if (scheme != "http" && scheme != "https")
-        throw ESyncError(ESyncError::skUsage, fmt::format(fmt::runtime(NotHttpMessage), AUrl));
-    if (url.Get(CURLUPART_USER) || url.Get(CURLUPART_PASSWORD))
-        throw ESyncError(ESyncError::skUsage, LoginInUrlMessage);
-    std::string path = url.Get(CURLUPART_PATH).value_or("/");
-    if (!IsSafePath(path))
-        throw ESyncError(ESyncError::skUsage, fmt::format(fmt::runtime(BadUrlMessage), AUrl));
-    if (path.empty() || path.back() != '/')
-        path.push_back('/'); // a collection's path ends in a slash
-    FOrigin = OriginOf(url);
-    FCollectionPath = path;
+    TCollectionAddress address = CollectionAddress(AUrl);
+    FOrigin = std::move(address.Origin);
+    FCollectionPath = std::move(address.Path);
     FOptions.Url = FOrigin + FCollectionPath;
 }
 
 std::string TCalDAVClient::HrefOf(std::string_view AName) const {
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string href = FCollectionPath;
-    for (const char c : AName) {
-        const auto b = static_cast<unsigned char>(c);
-        if (IsPathChar(b)) {
-            href.push_back(c);
-        } else {
-            href.push_back('%');
-            href.push_back(Hex[b >> 4]);
-            href.push_back(Hex[b & 0x0F]);
-        }
-    }
-    return href;
+    return FCollectionPath + PercentEncodedName(AName);
 }
 
 std::optional<std::string> TCalDAVClient::ResolvedPath(const std::string& AHref) const {
     // A server may answer with a full URL or a path; only one on this server counts.
-    TUrl url;
-    if (!url.Set(CURLUPART_URL, FOptions.Url) || !url.Set(CURLUPART_URL, AHref) ||
-        OriginOf(url) != FOrigin)
+    const auto url = UrlPartsOf(FOptions.Url, AHref);
+    if (!url || url->Origin != FOrigin)
         return std::nullopt;
-    std::string path = url.Get(CURLUPART_PATH).value_or("");
+    const std::string& path = url->Path;
     if (!IsSafePath(path) || !DecodedPath(path))
         return std::nullopt;
     return path;
@@ -442,7 +253,7 @@ TCalDAVClient::TAnswer TCalDAVClient::Send(const std::string& AMethod, const std
                                            const std::string* ABody) {
     // Every request goes to the collection's own server, to a path that is ours or checked.
     if (!IsSafePath(APath) || APath.empty() || APath.front() != '/')
-        throw ESyncError(ESyncError::skAnswer, fmt::format(fmt::runtime(BadUrlMessage), APath));
+        throw UnreadableAddress(ESyncError::skAnswer, APath);
     return SendTo(AMethod, FOrigin + APath, AHeaders, ABody);
 }
 
@@ -490,24 +301,7 @@ TCalDAVClient::TAnswer TCalDAVClient::Follow(const std::string& AMethod, std::st
 }
 
 void TCalDAVClient::CheckLoginMayGo(const std::string& AUrl) const {
-    TUrl url;
-    if (!url.Set(CURLUPART_URL, AUrl, CURLU_NON_SUPPORT_SCHEME))
-        throw ESyncError(ESyncError::skUsage, fmt::format(fmt::runtime(BadUrlMessage), AUrl));
-    const std::string scheme = url.Get(CURLUPART_SCHEME).value_or("");
-    const std::string host = url.Get(CURLUPART_HOST).value_or("");
-    if (scheme != "http" && scheme != "https")
-        throw ESyncError(ESyncError::skUsage, fmt::format(fmt::runtime(NotHttpMessage), AUrl));
-    if (scheme == "http" && !FOptions.Password.empty() && !FOptions.AllowHttp &&
-        !IsThisMachine(host))
-        throw ESyncError(ESyncError::skUsage, fmt::format(fmt::runtime(PlainHttpMessage), AUrl));
-    if (host == FNamedHost)
-        return;
-    // Another host of the same owner (iCloud keeps calendars on pNN-caldav.icloud.com), and
-    // only over https.
-    const std::string domain = RegistrableDomain(host);
-    if (scheme == "https" && !domain.empty() && domain == RegistrableDomain(FNamedHost))
-        return;
-    throw ESyncError(ESyncError::skHttp, fmt::format(fmt::runtime(OtherHostMessage), host));
+    ::CheckLoginMayGo(AUrl, FNamedHost, !FOptions.Password.empty(), FOptions.AllowHttp);
 }
 
 TCalDAVClient::TAnswer TCalDAVClient::Perform(const std::string& AMethod, const std::string& AUrl,
@@ -545,8 +339,8 @@ TCalDAVClient::TAnswer TCalDAVClient::Perform(const std::string& AMethod, const 
 
     if (result != CURLE_OK) {
         const std::string reason = curl_easy_strerror(result);
-        TUrl parsed;
-        const std::string origin = parsed.Set(CURLUPART_URL, url) ? OriginOf(parsed) : url;
+        const auto parsed = UrlPartsOf(url);
+        const std::string origin = parsed ? parsed->Origin : url;
         switch (result) {
         case CURLE_WRITE_ERROR:
         case CURLE_FILESIZE_EXCEEDED:
@@ -578,8 +372,7 @@ TCalDAVClient::TAnswer TCalDAVClient::Perform(const std::string& AMethod, const 
         // Resolved here, against an address without the login, so none gets into it.
         answer.RedirectUrl = ResolvedUrl(url, transfer.Location);
         if (answer.RedirectUrl.empty())
-            throw ESyncError(ESyncError::skAnswer,
-                             fmt::format(fmt::runtime(BadUrlMessage), transfer.Location));
+            throw UnreadableAddress(ESyncError::skAnswer, transfer.Location);
     }
     answer.ETag = std::move(transfer.ETag);
     answer.RetryAfter = std::move(transfer.RetryAfter);

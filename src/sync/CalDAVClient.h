@@ -1,7 +1,9 @@
 #pragma once
 
 #include "sync/CalendarCollection.h"
+#include "sync/DavAddress.h"
 #include "sync/DavXml.h"
+#include "sync/LoginPlace.h"
 
 #include <cstddef>
 #include <functional>
@@ -30,8 +32,9 @@ struct TCalDAVOptions {
 using TDavResource = TCollectionMember;
 using TDavObject = TCollectionObject;
 
-// A small CalDAV client over libcurl: one connection, kept alive from request to request, TLS
-// verified. Redirects are followed by the client itself (at most 5, no loop), the login set
+// A small CalDAV client over libcurl: the HTTP requests of a sync (its addresses are read in
+// DavAddress, where its login may go is decided in LoginPlace). One connection, kept alive from
+// request to request, TLS verified. Redirects are followed by the client itself (at most 5, no loop), the login set
 // apart from the address: to the host the user named, or over https to another host of the
 // same registrable domain (iCloud's calendars live on pNN-caldav.icloud.com), nowhere else.
 // A password goes over plain http:// only to this machine unless AllowHttp. A busy server
@@ -137,26 +140,6 @@ private:
     long FWaitedSeconds = 0; // waited for a busy server so far
     std::function<void(long)> FWaitListener;
 };
-
-// The address a server's name stands for: a bare host name means https:// on that host; an
-// address with a scheme stays as it is.
-std::string ServerUrl(const std::string& AText);
-
-// True only for this machine: the name localhost, an IPv4 address of 127.0.0.0/8 and the
-// IPv6 address ::1 ("[::1]" as an address writes it). Any other name is another machine's.
-bool IsThisMachine(std::string_view AHost);
-
-// Whether the password would go in the clear to another machine: plain http:// to a host that
-// IsThisMachine does not take. Both front ends ask this before sending (the window asks the
-// user once per server; roruv needs --allow-http).
-bool NeedsHttpConsent(const std::string& AUrl);
-
-// AHref (absolute, or a path, or relative) read against the address ABase; empty when it
-// cannot be read or carries a login.
-std::string ResolvedUrl(const std::string& ABase, const std::string& AHref);
-
-// The host name of an address; empty when it has none or cannot be read.
-std::string UrlHost(const std::string& AUrl);
 
 // True for an entity tag of the form HTTP allows ("..." or W/"..." of visible characters):
 // only such a tag goes back to the server in a header.
