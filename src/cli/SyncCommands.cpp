@@ -1,22 +1,13 @@
 #include "cli/Roruv.h"
 
-#include "anniversaries/SpecifiedDataController.h"
-#include "common/Exception.h"
-#include "common/SpecifiedFilePlace.h"
 #include "anniversaries/Environment.h"
 #include "generation/MakeCalendarController.h"
-#include "sync/CalDAVClient.h"
-#include "sync/CalDAVCollection.h"
-#include "sync/CalendarSync.h"
-#include "sync/Discovery.h"
 #include "sync/Netrc.h"
-#include "sync/SyncError.h"
-#include "sync/SyncRequest.h"
+#include "sync/SyncJob.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
-#include <functional>
 #include <iostream>
 #include <termios.h>
 #include <unistd.h>
@@ -147,86 +138,53 @@ TSyncRequest RequestOf(const TRoruvContext& AContext, TSyncKind AKind) {
     return request;
 }
 
-const char* const NoDataFolderMessage = "기념일 파일을 둘 폴더가 없습니다: {0}";
-
-using TRunSync = std::function<TSyncResult(TCalDAVClient&, const TSyncRequest&, TSyncObserver*)>;
-
-// Logs in, finds the calendar, syncs, and prints what the sync did: the lines about records
-// on standard error, then the failed events, this computer's counts and the server's.
-int Sync(TRoruvContext& AContext, TSyncRequest& ARequest, const TRunSync& ARun) {
-    FindLogin(AContext, ARequest.Server);
-    TTerminalProgress progress(AContext);
-    TCalDAVClient client(ARequest.Server);
-    client.SetWaitListener([&](long ASeconds) { progress.Waiting(ASeconds); });
-    ResolveCalendar(client, ARequest);
-    const TSyncResult result = ARun(client, ARequest, &progress);
-    progress.Clear();
-    for (const std::string& line : result.RecordLines)
+// Prints what a sync did: the lines about records on standard error, then the failed events,
+// this computer's counts and the server's.
+int Report(TRoruvContext& AContext, const TSyncResult& AResult) {
+    for (const std::string& line : AResult.RecordLines)
         AContext.Err << line << "\n";
-    for (const std::string& line : SyncReportLines(result))
+    for (const std::string& line : SyncReportLines(AResult))
         AContext.Out << line << "\n";
-    if (result.Local)
-        AContext.Out << LocalCountsLine(*result.Local) << "\n";
-    AContext.Out << CountsLine(result.Counts) << "\n";
-    return result.Failures.empty() ? ExitOk : ExitFailure;
+    if (AResult.Local)
+        AContext.Out << LocalCountsLine(*AResult.Local) << "\n";
+    AContext.Out << CountsLine(AResult.Counts) << "\n";
+    return AResult.Failures.empty() ? ExitOk : ExitFailure;
+}
+
+// Runs the job: the login is read once everything local is checked, the progress shows on the
+// terminal.
+int Sync(TRoruvContext& AContext, const TSyncJob& AJob) {
+    TTerminalProgress progress(AContext);
+    TSyncHooks hooks;
+    hooks.Login = [&](TCalDAVOptions& AServer) { FindLogin(AContext, AServer); };
+    hooks.Observer = &progress;
+    hooks.Waiting = [&](long ASeconds) { progress.Waiting(ASeconds); };
+    const TSyncResult result = RunSyncJob(AJob, AJob.Request, hooks);
+    progress.Clear();
+    return Report(AContext, result);
 }
 
 } // namespace
 
 int RunSyncAnniversaries(TRoruvContext& AContext) {
-    TSyncRequest request = RequestOf(AContext, sykAnniversaries);
-    // Everything local is checked before anything is sent.
     TMakeCalendarController maker;
-    maker.CheckRange(request.From, request.To);
-    const TSpecifiedFilePlace place = SpecifiedFilePlace(AContext.DataFile);
-    const std::filesystem::path path = std::filesystem::absolute(place.Path);
-    std::error_code error;
-    // A named file in no folder is a mistyped name, not a new computer.
-    if (AContext.DataFile && !std::filesystem::is_directory(path.parent_path(), error))
-        throw Exception(
-            fmt::format(fmt::runtime(NoDataFolderMessage), path.parent_path().string()));
-    TAnniversarySyncOptions options;
-    options.From = request.From;
-    options.To = request.To;
-    options.WithDates = request.WithDates;
-    options.Reminders = request.Reminders;
-    options.DryRun = request.DryRun;
-    options.ForceDelete = AContext.Has("--force-delete");
-    // A file that is not there yet is a new computer's: it starts from the server.
-    options.NewFile = !std::filesystem::exists(path, error);
-    TSpecifiedDateController anniversaries(place);
-    return Sync(AContext, request,
-                [&](TCalDAVClient& AClient, const TSyncRequest& ARequest, TSyncObserver* AObserver) {
-                    return SyncCalDAVAnniversaries(AClient, ARequest.Server.User, anniversaries,
-                                                   maker, options, AObserver);
-                });
+    // The events are made by the sync itself, from the records of both sides.
+    TSyncJob job = SyncJobOf(maker, RequestOf(AContext, sykAnniversaries));
+    job.DataFile = SpecifiedFilePlace(AContext.DataFile);
+    job.ForceDelete = AContext.Has("--force-delete");
+    return Sync(AContext, job);
 }
 
 int RunSyncLunar(TRoruvContext& AContext) {
-    TSyncRequest request = RequestOf(AContext, sykLunar);
     TMakeCalendarController maker;
-    maker.CheckRange(request.From, request.To);
-    const std::vector<TSyncEvent> events = LunarSyncEvents(
-        maker, request.From, request.To, request.Mode, request.Reminders, request.WithTerms);
-    return Sync(AContext, request,
-                [&](TCalDAVClient& AClient, const TSyncRequest& ARequest, TSyncObserver* AObserver) {
-                    return SyncCalDAVCalendar(AClient, ARequest.Server.User, sykLunar, events,
-                                              AObserver, ARequest.DryRun);
-                });
+    return Sync(AContext, SyncJobOf(maker, RequestOf(AContext, sykLunar)));
 }
 
 int RunCalendars(TRoruvContext& AContext) {
     TCalDAVOptions options = ServerOptions(AContext, "calendars");
     FindLogin(AContext, options);
-    TCalDAVClient client(options);
-    const TDiscovery discovery = Discover(client, options.Url);
-    std::vector<TDavCalendar> calendars;
-    if (discovery.Itself)
-        calendars.push_back(*discovery.Itself);
-    else
-        calendars = EventCalendars(discovery);
     bool listed = false;
-    for (const TDavCalendar& calendar : calendars)
+    for (const TDavCalendar& calendar : AccountCalendars(options))
         if (calendar.TakesEvents) {
             AContext.Out << calendar.Url << "\t" << calendar.Name << "\n";
             listed = true;

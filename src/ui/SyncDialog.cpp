@@ -382,7 +382,7 @@ void TfrmSync::btnSyncClick() {
     FSyncWatcher.setFuture(QtConcurrent::run([job = &FJob, request, observer = FObserver.get()] {
         return Guarded<TSyncOutcome>([&](TSyncOutcome& AOutcome) {
             try {
-                AOutcome.Result = RunSyncJob(*job, request, observer);
+                AOutcome.Result = RunSyncJob(*job, request, {.Observer = observer});
             } catch (const ESyncError& e) {
                 if (e.Kind() != ESyncError::skCancelled)
                     throw;

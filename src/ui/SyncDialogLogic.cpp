@@ -1,12 +1,8 @@
 #include "ui/SyncDialogLogic.h"
 
-#include "anniversaries/SpecifiedDataController.h"
 #include "common/InstalledDataFile.h"
 #include "common/UserText.h"
-#include "generation/MakeCalendarController.h"
 #include "sync/CalDAVClient.h"
-#include "sync/CalDAVCollection.h"
-#include "sync/SyncEvents.h"
 
 // The providers file is UTF-8 and stays so: SimpleIni needs no converter of its own.
 #define SI_NO_CONVERSION
@@ -14,7 +10,6 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 #include <algorithm>
-#include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
 #include <iterator>
@@ -58,32 +53,26 @@ std::string HtmlEscaped(const std::string& AText) {
 TSyncJob AnniversarySyncJob(TMakeCalendarController& AController, std::uint16_t AStartOfRange,
                             std::uint16_t AEndOfRange, bool ADispDate,
                             const TSpecifiedDataList& ADataList, const TReminderDays& AReminders) {
-    TSyncJob job;
-    job.Request.Kind = sykAnniversaries;
-    job.Request.From = AStartOfRange;
-    job.Request.To = AEndOfRange;
-    job.Request.WithDates = ADispDate;
-    job.Request.Reminders = AReminders;
-    job.Title = TMakeCalendarController::SpecifiedCalendarTitle(AStartOfRange, AEndOfRange);
-    job.Events = AnniversarySyncEvents(AController, AStartOfRange, AEndOfRange, ADispDate,
-                                       ADataList, AReminders);
-    return job;
+    TSyncRequest request;
+    request.Kind = sykAnniversaries;
+    request.From = AStartOfRange;
+    request.To = AEndOfRange;
+    request.WithDates = ADispDate;
+    request.Reminders = AReminders;
+    return SyncJobOf(AController, request, &ADataList);
 }
 
 TSyncJob LunarSyncJob(TMakeCalendarController& AController, std::uint16_t AStartOfRange,
                       std::uint16_t AEndOfRange, TLunarDaysDisplayType ADisplayType,
                       const TReminderDays& AReminders, bool AWithTerms) {
-    TSyncJob job;
-    job.Request.Kind = sykLunar;
-    job.Request.From = AStartOfRange;
-    job.Request.To = AEndOfRange;
-    job.Request.Mode = ADisplayType;
-    job.Request.Reminders = AReminders;
-    job.Request.WithTerms = AWithTerms;
-    job.Title = TMakeCalendarController::LunarCalendarTitle(AStartOfRange, AEndOfRange);
-    job.Events = LunarSyncEvents(AController, AStartOfRange, AEndOfRange, ADisplayType, AReminders,
-                                 AWithTerms);
-    return job;
+    TSyncRequest request;
+    request.Kind = sykLunar;
+    request.From = AStartOfRange;
+    request.To = AEndOfRange;
+    request.Mode = ADisplayType;
+    request.Reminders = AReminders;
+    request.WithTerms = AWithTerms;
+    return SyncJobOf(AController, request);
 }
 
 std::string SyncJobCaption(const TSyncJob& AJob) {
@@ -129,11 +118,7 @@ std::string HttpConsentHost(const TSyncLogin& ALogin, const TCalendarChoice& ACa
 }
 
 std::vector<TDavCalendar> FindCalendars(const TSyncLogin& ALogin, bool AAllowHttp) {
-    TCalDAVClient client(ServerOf(ALogin, AAllowHttp));
-    const TDiscovery discovery = Discover(client, ALogin.Url);
-    if (discovery.Itself)
-        return {*discovery.Itself};
-    return EventCalendars(discovery);
+    return AccountCalendars(ServerOf(ALogin, AAllowHttp));
 }
 
 std::string CreateCalendar(const TSyncLogin& ALogin, bool AAllowHttp, const std::string& AName) {
@@ -142,32 +127,6 @@ std::string CreateCalendar(const TSyncLogin& ALogin, bool AAllowHttp, const std:
     request.Create = AName;
     TCalDAVClient client(request.Server);
     return ResolveCalendar(client, request);
-}
-
-TSyncResult RunSyncJob(const TSyncJob& AJob, const TSyncRequest& ARequest,
-                       TSyncObserver* AObserver) {
-    if (ARequest.Kind == sykAnniversaries && AJob.DataFile) {
-        // The file as it is now, read on this thread; the sync changes it under its lock.
-        std::error_code error;
-        TAnniversarySyncOptions options;
-        options.From = ARequest.From;
-        options.To = ARequest.To;
-        options.WithDates = ARequest.WithDates;
-        options.Reminders = ARequest.Reminders;
-        options.DryRun = ARequest.DryRun;
-        options.ForceDelete = AJob.ForceDelete;
-        options.NewFile = !std::filesystem::exists(AJob.DataFile->Path, error);
-        TSpecifiedDateController local(*AJob.DataFile);
-        TMakeCalendarController maker;
-        TCalDAVClient client(ARequest.Server);
-        ResolveCalendar(client, ARequest);
-        return SyncCalDAVAnniversaries(client, ARequest.Server.User, local, maker, options,
-                                       AObserver);
-    }
-    TCalDAVClient client(ARequest.Server);
-    ResolveCalendar(client, ARequest);
-    return SyncCalDAVCalendar(client, ARequest.Server.User, ARequest.Kind, AJob.Events, AObserver,
-                              ARequest.DryRun);
 }
 
 std::string SyncDoneNotice(const TSyncResult& AResult, const std::string& AKeyringProblem) {

@@ -5,6 +5,7 @@
 #include "generation/ReminderDays.h"
 #include "sync/CalendarSync.h"
 #include "sync/Discovery.h"
+#include "sync/SyncJob.h"
 #include "sync/SyncRequest.h"
 
 #include <cstdint>
@@ -15,28 +16,15 @@
 class TMakeCalendarController;
 class TSpecifiedDataList;
 
-// What the window's "서버와 동기화" dialog does, without a widget: the events of a page made on
-// the window's thread before anything is sent, the sync itself (run on a worker thread), and
-// the texts the dialog shows.
-
-// One page's calendar, ready to be synced: what roruv's sync would be asked for it (all but the
-// server, which the dialog adds) and its events as the standard form writes them.
-struct TSyncJob {
-    TSyncRequest Request;
-    // The calendar's name, as the standard form names it ("음력 기념일 2025-2030").
-    std::string Title;
-    std::vector<TSyncEvent> Events;
-    // Anniversaries: this computer's file, which the sync keeps in step both ways (through a
-    // controller of its own on the worker's thread; the window follows the file). None: the
-    // events go to the server as they were made.
-    std::optional<TSpecifiedFilePlace> DataFile;
-    // Anniversaries: go ahead when a list emptied here would delete every event on the server.
-    bool ForceDelete = false;
-};
+// What the window's "서버와 동기화" dialog does, without a widget: the job of a page, with its
+// events made on the window's thread before anything is sent, the request the dialog's fields
+// make of it (the sync itself, sync/SyncJob's, runs on a worker thread), and the texts the
+// dialog shows.
 
 // The anniversary page's calendar (dated titles or not) and the lunar page's (its display
-// type), for the years of the range fields. Raise what making the calendar file raises: the
-// range message, the converter's.
+// type), for the years of the range fields, as roruv's sync would be asked for it (all but the
+// server, which the dialog adds). Raise what making the calendar file raises: the range
+// message, the converter's.
 TSyncJob AnniversarySyncJob(TMakeCalendarController& AController, std::uint16_t AStartOfRange,
                             std::uint16_t AEndOfRange, bool ADispDate,
                             const TSpecifiedDataList& ADataList,
@@ -82,11 +70,6 @@ std::vector<TDavCalendar> FindCalendars(const TSyncLogin& ALogin, bool AAllowHtt
 // Makes a calendar of the name on the login's server, or finds the one of that name; its
 // address. Raises ESyncError when the server refuses.
 std::string CreateCalendar(const TSyncLogin& ALogin, bool AAllowHttp, const std::string& AName);
-
-// Syncs the job's events as the request says; the observer hears the progress and may cancel
-// between requests. Raises ESyncError with its Korean message.
-TSyncResult RunSyncJob(const TSyncJob& AJob, const TSyncRequest& ARequest,
-                       TSyncObserver* AObserver);
 
 // The notice at the end: done (or stopped), for the anniversaries the lines about records and
 // this computer's counts, the server's four counts, the conflicts, and a line when
