@@ -18,6 +18,8 @@ class TSpecifiedDateController;
 // The command-line front end. One table (RoruvCommands) names every command with its words,
 // its options and its handler; the parser, the dispatch and every help text come from it.
 
+struct TSyncCommands;
+
 // What a handler gets: its words, the options given, the anniversary file and the streams.
 struct TRoruvContext {
     std::vector<std::string> Args;       // the command's words, as many as its table row names
@@ -28,6 +30,9 @@ struct TRoruvContext {
     // Each option of the command's row that was given, with its values in order (none for a
     // flag).
     std::map<std::string, std::vector<std::string>, std::less<>> Options;
+    // The sync commands' own handlers when this program runs them in-process; none: they run
+    // in roruv-sync.
+    const TSyncCommands* Sync = nullptr;
 
     bool Has(std::string_view AOption) const { return Options.find(AOption) != Options.end(); }
     // The last value given to an option; nullopt when it was not given.
@@ -69,8 +74,23 @@ struct TRoruvCommand {
 // Every command, in the order the usage lists them.
 const std::vector<TRoruvCommand>& RoruvCommands();
 
+// The sync commands (sync anniversaries, sync lunar, calendars) need libcurl, which roruv itself
+// never loads: they run in roruv-sync, the helper program installed beside it, unless the
+// program hands RunRoruv their handlers to run in-process. Only roruv_cli has those
+// (cli/SyncCommands.cpp): roruv-sync and the tests run roruv through RunRoruvWithSync.
+struct TSyncCommands {
+    TRoruvHandler SyncAnniversaries;
+    TRoruvHandler SyncLunar;
+    TRoruvHandler Calendars;
+};
+
+// Runs one command line. ASync: the sync commands' handlers in this process; none runs
+// roruv-sync for them.
 int RunRoruv(const std::vector<std::string>& AArgs, std::istream& AIn, std::ostream& AOut,
-             std::ostream& AErr);
+             std::ostream& AErr, const TSyncCommands* ASync = nullptr);
+// RunRoruv with the sync commands in this process (roruv_cli only).
+int RunRoruvWithSync(const std::vector<std::string>& AArgs, std::istream& AIn,
+                     std::ostream& AOut, std::ostream& AErr);
 
 // The handlers, one unit per group of commands.
 int RunToSolar(TRoruvContext& AContext);
@@ -93,6 +113,8 @@ int RunPrintMonth(TRoruvContext& AContext);
 int RunPrintYear(TRoruvContext& AContext);
 int RunPrintList(TRoruvContext& AContext);
 
+// The sync commands' rows: in-process when the context has their handlers, else in
+// roruv-sync (cli/SyncHelper.cpp).
 int RunSyncAnniversaries(TRoruvContext& AContext);
 int RunSyncLunar(TRoruvContext& AContext);
 int RunCalendars(TRoruvContext& AContext);

@@ -164,9 +164,7 @@ int Sync(TRoruvContext& AContext, const TSyncJob& AJob) {
     return Report(AContext, result);
 }
 
-} // namespace
-
-int RunSyncAnniversaries(TRoruvContext& AContext) {
+int SyncAnniversariesInProcess(TRoruvContext& AContext) {
     TMakeCalendarController maker;
     // The events are made by the sync itself, from the records of both sides.
     TSyncJob job = SyncJobOf(maker, RequestOf(AContext, sykAnniversaries));
@@ -175,12 +173,12 @@ int RunSyncAnniversaries(TRoruvContext& AContext) {
     return Sync(AContext, job);
 }
 
-int RunSyncLunar(TRoruvContext& AContext) {
+int SyncLunarInProcess(TRoruvContext& AContext) {
     TMakeCalendarController maker;
     return Sync(AContext, SyncJobOf(maker, RequestOf(AContext, sykLunar)));
 }
 
-int RunCalendars(TRoruvContext& AContext) {
+int CalendarsInProcess(TRoruvContext& AContext) {
     TCalDAVOptions options = ServerOptions(AContext, "calendars");
     FindLogin(AContext, options);
     bool listed = false;
@@ -193,4 +191,13 @@ int RunCalendars(TRoruvContext& AContext) {
     if (!listed)
         AContext.Err << NoEventCalendarsMessage << " (sync --create NAME)\n";
     return ExitOk;
+}
+
+} // namespace
+
+int RunRoruvWithSync(const std::vector<std::string>& AArgs, std::istream& AIn,
+                     std::ostream& AOut, std::ostream& AErr) {
+    static const TSyncCommands inProcess = {SyncAnniversariesInProcess, SyncLunarInProcess,
+                                            CalendarsInProcess};
+    return RunRoruv(AArgs, AIn, AOut, AErr, &inProcess);
 }

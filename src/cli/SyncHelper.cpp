@@ -1,8 +1,8 @@
 #include "cli/Roruv.h"
 
-// roruv's sync commands run in roruv-sync, the program installed beside it: roruv itself never
-// loads libcurl. roruv-sync reads the password from the environment, ~/.netrc or the terminal,
-// as roruv would.
+// The sync commands run in roruv-sync, the program installed beside roruv, unless this program
+// runs them itself: roruv never loads libcurl. roruv-sync reads the password from the
+// environment, ~/.netrc or the terminal, as roruv would.
 
 namespace {
 
@@ -16,13 +16,19 @@ int RunHelper(TRoruvContext& AContext, std::string_view ACommand) {
 } // namespace
 
 int RunSyncAnniversaries(TRoruvContext& AContext) {
+    if (AContext.Sync != nullptr)
+        return AContext.Sync->SyncAnniversaries(AContext);
     return RunHelper(AContext, "sync anniversaries");
 }
 
 int RunSyncLunar(TRoruvContext& AContext) {
+    if (AContext.Sync != nullptr)
+        return AContext.Sync->SyncLunar(AContext);
     return RunHelper(AContext, "sync lunar");
 }
 
 int RunCalendars(TRoruvContext& AContext) {
+    if (AContext.Sync != nullptr)
+        return AContext.Sync->Calendars(AContext);
     return RunHelper(AContext, "calendars");
 }

@@ -16,6 +16,6 @@ struct TRun {
 inline TRun Roruv(const std::vector<std::string>& AArgs, const std::string& AInput = "") {
     std::istringstream in(AInput);
     std::ostringstream out, err;
-    const int status = RunRoruv(AArgs, in, out, err);
+    const int status = RunRoruvWithSync(AArgs, in, out, err);
     return {status, out.str(), err.str()};
 }
