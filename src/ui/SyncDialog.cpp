@@ -381,8 +381,10 @@ void TfrmSync::btnSyncClick() {
     // The events stay in the dialog, which outlives the worker (its destructor waits).
     FSyncWatcher.setFuture(QtConcurrent::run([job = &FJob, request, observer = FObserver.get()] {
         return Guarded<TSyncOutcome>([&](TSyncOutcome& AOutcome) {
+            TSyncHooks hooks;
+            hooks.Observer = observer;
             try {
-                AOutcome.Result = RunSyncJob(*job, request, {.Observer = observer});
+                AOutcome.Result = RunSyncJob(*job, request, hooks);
             } catch (const ESyncError& e) {
                 if (e.Kind() != ESyncError::skCancelled)
                     throw;
