@@ -30,17 +30,24 @@ int Print(TRoruvContext& AContext, const TPrintJob& AJob) {
     return ExitOk;
 }
 
-} // namespace
-
-int RunPrintMonth(TRoruvContext& AContext) {
+int PrintMonthInProcess(TRoruvContext& AContext) {
     const TSolarDateRec month = ReadMonth(AContext.Args.at(0));
     return Print(AContext, {TPrintKind::Month, {month.Year, month.Month}});
 }
 
-int RunPrintYear(TRoruvContext& AContext) {
+int PrintYearInProcess(TRoruvContext& AContext) {
     return Print(AContext, {TPrintKind::Year, {ReadYear(AContext.Args.at(0)), 1}});
 }
 
-int RunPrintList(TRoruvContext& AContext) {
+int PrintListInProcess(TRoruvContext& AContext) {
     return Print(AContext, {TPrintKind::List, {ReadYear(AContext.Args.at(0)), 1}});
+}
+
+} // namespace
+
+int RunRoruvWithPrint(const std::vector<std::string>& AArgs, std::istream& AIn,
+                      std::ostream& AOut, std::ostream& AErr) {
+    static const TPrintCommands inProcess = {PrintMonthInProcess, PrintYearInProcess,
+                                             PrintListInProcess};
+    return RunRoruv(AArgs, AIn, AOut, AErr, nullptr, &inProcess);
 }

@@ -1,7 +1,7 @@
 #include "cli/Roruv.h"
 
-// roruv's print commands run in roruv-print, the program installed beside it: roruv itself never
-// loads Qt's GUI libraries.
+// The print commands run in roruv-print, the program installed beside roruv, unless this program
+// runs them itself: roruv never loads Qt's GUI libraries.
 
 namespace {
 
@@ -15,13 +15,19 @@ int RunHelper(TRoruvContext& AContext, std::string_view ACommand) {
 } // namespace
 
 int RunPrintMonth(TRoruvContext& AContext) {
+    if (AContext.Print != nullptr)
+        return AContext.Print->PrintMonth(AContext);
     return RunHelper(AContext, "print month");
 }
 
 int RunPrintYear(TRoruvContext& AContext) {
+    if (AContext.Print != nullptr)
+        return AContext.Print->PrintYear(AContext);
     return RunHelper(AContext, "print year");
 }
 
 int RunPrintList(TRoruvContext& AContext) {
+    if (AContext.Print != nullptr)
+        return AContext.Print->PrintList(AContext);
     return RunHelper(AContext, "print list");
 }

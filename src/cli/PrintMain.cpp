@@ -20,5 +20,5 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     std::vector<std::string> args(argv + 1, argv + argc);
-    return RunRoruv(args, std::cin, std::cout, std::cerr);
+    return RunRoruvWithPrint(args, std::cin, std::cout, std::cerr);
 }

@@ -502,8 +502,8 @@ private:
 } // namespace
 
 int RunRoruv(const std::vector<std::string>& AArgs, std::istream& AIn, std::ostream& AOut,
-             std::ostream& AErr, const TSyncCommands* ASync) {
-    TRoruvContext context{{}, std::nullopt, AIn, AOut, AErr, {}, ASync};
+             std::ostream& AErr, const TSyncCommands* ASync, const TPrintCommands* APrint) {
+    TRoruvContext context{{}, std::nullopt, AIn, AOut, AErr, {}, ASync, APrint};
     try {
         TRoruvParser parser;
         bool helped = false;

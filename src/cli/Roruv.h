@@ -19,6 +19,7 @@ class TSpecifiedDateController;
 // its options and its handler; the parser, the dispatch and every help text come from it.
 
 struct TSyncCommands;
+struct TPrintCommands;
 
 // What a handler gets: its words, the options given, the anniversary file and the streams.
 struct TRoruvContext {
@@ -33,6 +34,9 @@ struct TRoruvContext {
     // The sync commands' own handlers when this program runs them in-process; none: they run
     // in roruv-sync.
     const TSyncCommands* Sync = nullptr;
+    // The print commands' own handlers when this program runs them in-process; none: they run
+    // in roruv-print.
+    const TPrintCommands* Print = nullptr;
 
     bool Has(std::string_view AOption) const { return Options.find(AOption) != Options.end(); }
     // The last value given to an option; nullopt when it was not given.
@@ -84,13 +88,26 @@ struct TSyncCommands {
     TRoruvHandler Calendars;
 };
 
-// Runs one command line. ASync: the sync commands' handlers in this process; none runs
-// roruv-sync for them.
+// The print commands (print month, print year, print list) need Qt's GUI library, which roruv
+// never loads either: they run in roruv-print unless the program hands RunRoruv their handlers.
+// Only roruv-print has those (cli/PrintCommands.cpp) and runs roruv through RunRoruvWithPrint.
+struct TPrintCommands {
+    TRoruvHandler PrintMonth;
+    TRoruvHandler PrintYear;
+    TRoruvHandler PrintList;
+};
+
+// Runs one command line. ASync, APrint: the sync and the print commands' handlers in this
+// process; none runs roruv-sync or roruv-print for them.
 int RunRoruv(const std::vector<std::string>& AArgs, std::istream& AIn, std::ostream& AOut,
-             std::ostream& AErr, const TSyncCommands* ASync = nullptr);
+             std::ostream& AErr, const TSyncCommands* ASync = nullptr,
+             const TPrintCommands* APrint = nullptr);
 // RunRoruv with the sync commands in this process (roruv_cli only).
 int RunRoruvWithSync(const std::vector<std::string>& AArgs, std::istream& AIn,
                      std::ostream& AOut, std::ostream& AErr);
+// RunRoruv with the print commands in this process (roruv-print only).
+int RunRoruvWithPrint(const std::vector<std::string>& AArgs, std::istream& AIn,
+                      std::ostream& AOut, std::ostream& AErr);
 
 // The handlers, one unit per group of commands.
 int RunToSolar(TRoruvContext& AContext);
@@ -109,6 +126,8 @@ int RunTerms(TRoruvContext& AContext);
 int RunHolidays(TRoruvContext& AContext);
 int RunCal(TRoruvContext& AContext);
 
+// The print commands' rows: in-process when the context has their handlers, else in
+// roruv-print (cli/PrintHelper.cpp).
 int RunPrintMonth(TRoruvContext& AContext);
 int RunPrintYear(TRoruvContext& AContext);
 int RunPrintList(TRoruvContext& AContext);
