@@ -21,9 +21,9 @@
 // Run: build/bench/SyncBench --benchmark_min_time=1x   (each case's time is one whole sync;
 // the empty calendar each write case needs is made outside the timing).
 
-#include "../tests/support/ChildProcess.h"
+#include "../tests/support/RadicaleServer.h"
 #include "../tests/support/TempFolder.h"
-#include "../tests/sync/RadicaleServer.h"
+#include "../tests/support/XandikosServer.h"
 
 #include "anniversaries/SpecifiedData.h"
 #include "generation/MakeCalendarController.h"
@@ -41,33 +41,9 @@ using namespace sync_test;
 
 namespace {
 
-TRadicaleServer& Radicale() {
-    static TRadicaleServer server;
-    return server;
-}
-
-// Xandikos on a free port of 127.0.0.1, without a login.
-class TBareXandikos {
-public:
-    TBareXandikos() : FFolder("roruv-bench-xandikos") {
-        FPort = UnusedPort();
-        FProcess = std::make_unique<TChildProcess>(
-            std::vector<std::string>{RORUV_XANDIKOS, "-d", (FFolder.Path() / "data").string(),
-                                     "--defaults", "-l", "127.0.0.1", "-p", std::to_string(FPort)},
-            FFolder.Path() / "log");
-        for (int i = 0; i < 200 && Request("PROPFIND", Base() + "/").Status == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(FPort); }
-
-private:
-    TTempFolder FFolder;
-    std::unique_ptr<TChildProcess> FProcess;
-    int FPort = 0;
-};
-
-TBareXandikos& Xandikos() {
-    static TBareXandikos server;
+// Xandikos on a free port of 127.0.0.1, without the tests' proxy and without a login.
+TXandikosServer& BareXandikos() {
+    static TXandikosServer server(TXandikosLogin::None);
     return server;
 }
 
@@ -91,7 +67,7 @@ std::string FreshCalendar(TServer AServer) {
     const std::string name = "bench" + std::to_string(++number);
     const std::string url = AServer == Radicale_
                                 ? Radicale().CalendarUrl(name)
-                                : Xandikos().Base() + "/user/calendars/" + name + "/";
+                                : BareXandikos().CalendarUrl(name);
     MakeCalendar(url);
     return url;
 }

@@ -1,7 +1,7 @@
 // The sync against a server that answers wrongly on purpose (a small script beside the tests):
 // a clear message, no write, and nothing sent where it does not belong.
 
-#include "RadicaleServer.h"
+#include "../support/ScriptServer.h"
 
 #include "sync/CalDAVClient.h"
 #include "sync/CalDAVCollection.h"
@@ -14,25 +14,12 @@ using namespace sync_test;
 
 namespace {
 
-class TMisbehavingServer {
+class TMisbehavingServer : public TScriptServer {
 public:
-    TMisbehavingServer() : FFolder("roruv-baddav") {
-        FProcess = std::make_unique<TChildProcess>(
-            std::vector<std::string>{RORUV_PYTHON, RORUV_TEST_FIXTURES "/misbehaving_dav.py"},
-            FFolder.Path() / "log");
-        FPort = WaitForPort(FFolder.Path() / "log",
-                            std::regex(R"(Listening on '\[127\.0\.0\.1\]:(\d+)')"), *FProcess);
-    }
-    std::string Url(const std::string& ACase) const {
-        return "http://127.0.0.1:" + std::to_string(FPort) + "/" + ACase + "/";
-    }
+    TMisbehavingServer() : TScriptServer("misbehaving_dav.py") {}
+    std::string Url(const std::string& ACase) const { return BaseUrl() + "/" + ACase + "/"; }
     // The requests it received, one "REQUEST <method> <path> auth=<yes|no>" a line.
-    std::string Requests() const { return ReadText(FFolder.Path() / "log"); }
-
-private:
-    TTempFolder FFolder;
-    std::unique_ptr<TChildProcess> FProcess;
-    int FPort = 0;
+    std::string Requests() const { return LogText(); }
 };
 
 TMisbehavingServer& Server() {

@@ -1,6 +1,6 @@
 // The sync against a real CalDAV server (Radicale on 127.0.0.1), through the library.
 
-#include "RadicaleServer.h"
+#include "../support/RadicaleServer.h"
 
 #include "anniversaries/SpecifiedData.h"
 #include "generation/MakeCalendarController.h"
@@ -16,11 +16,6 @@
 using namespace sync_test;
 
 namespace {
-
-TRadicaleServer& Server() {
-    static TRadicaleServer server;
-    return server;
-}
 
 const std::chrono::system_clock::time_point FixedTime =
     std::chrono::sys_days{std::chrono::year{2024} / 1 / 2} + std::chrono::hours{3};
@@ -58,7 +53,7 @@ protected:
         if (std::string(RORUV_RADICALE).empty())
             GTEST_SKIP() << "radicale is not installed";
         FName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        FUrl = Server().CalendarUrl(FName);
+        FUrl = Radicale().CalendarUrl(FName);
         MakeCalendar(FUrl);
         FBirthday = FList.AppendData(8, 15, "할머니 생신");
         FMemorial = FList.AppendData(12, LastDayOfMonth, "제사");
@@ -93,7 +88,7 @@ protected:
         EXPECT_FALSE(AResult.Cancelled);
     }
 
-    std::map<std::string, std::string> Stored() const { return Server().Stored(FName); }
+    std::map<std::string, std::string> Stored() const { return Radicale().Stored(FName); }
 
     std::string FName;
     std::string FUrl;
@@ -127,14 +122,14 @@ TEST_F(CalendarSyncTest, FirstSyncCreatesEveryEventAsItsOwnResourceAndSecondSend
     EXPECT_NE(stored.count("anniversary-" + FBirthday->ID() + "-2021@roruv.tolvane.ics"), 0u);
 
     // Nothing changed: read only, no PUT and no DELETE, by the client's count and the server's.
-    const int putsBefore = Server().LoggedRequests("PUT", FName);
+    const int putsBefore = Radicale().LoggedRequests("PUT", FName);
     std::map<std::string, int> requests;
     ExpectCounts(SyncAnniversaries(2020, 2022, nullptr, &requests), 0, 0, 0, 6);
     EXPECT_EQ(requests.count("PUT") + requests.count("DELETE"), 0u);
     EXPECT_EQ(requests["PROPFIND"], 1);
     EXPECT_EQ(requests["REPORT"], 1);
-    EXPECT_EQ(Server().LoggedRequests("PUT", FName), putsBefore);
-    EXPECT_EQ(Server().LoggedRequests("DELETE", FName), 0);
+    EXPECT_EQ(Radicale().LoggedRequests("PUT", FName), putsBefore);
+    EXPECT_EQ(Radicale().LoggedRequests("DELETE", FName), 0);
     EXPECT_EQ(Stored(), stored);
 }
 
@@ -278,7 +273,7 @@ TEST_F(CalendarSyncTest, RefusalsFailWithTheirCauseAndChangeNothing) {
          ESyncError::skConnection,
          "서버에 연결할 수 없습니다"},
         {"not a calendar",
-         {Server().BaseUrl() + "/tester/", TRadicaleServer::User, TRadicaleServer::Password, {}},
+         {Radicale().BaseUrl() + "/tester/", TRadicaleServer::User, TRadicaleServer::Password, {}},
          ESyncError::skAnswer,
          "CalDAV 캘린더가 아닙니다"},
     };

@@ -2,8 +2,8 @@
 // behind the tests' login proxy), and the wire's rules: where the login may go, redirects,
 // waiting for a busy server, calendars that take no events. Through roruv's commands.
 
+#include "../support/RadicaleServer.h"
 #include "../support/XandikosServer.h"
-#include "RadicaleServer.h"
 
 #include "../cli/RoruvRun.h"
 #include "sync/CalDAVClient.h"
@@ -16,16 +16,6 @@
 using namespace sync_test;
 
 namespace {
-
-TRadicaleServer& Radicale() {
-    static TRadicaleServer server;
-    return server;
-}
-
-TXandikosServer& Xandikos() {
-    static TXandikosServer server;
-    return server;
-}
 
 // A calendar with a display name, made behind the program's back.
 void MakeNamedCalendar(const std::string& AUrl, const std::string& AName,

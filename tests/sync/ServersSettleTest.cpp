@@ -3,8 +3,8 @@
 // it stores. Xandikos sits behind the tests' proxy, which gives the answers it cannot.
 
 #include "../cli/RoruvRun.h"
+#include "../support/RadicaleServer.h"
 #include "../support/XandikosServer.h"
-#include "RadicaleServer.h"
 
 #include "anniversaries/SpecifiedData.h"
 #include "generation/MakeCalendarController.h"
@@ -19,16 +19,6 @@
 using namespace sync_test;
 
 namespace {
-
-TRadicaleServer& Radicale() {
-    static TRadicaleServer server;
-    return server;
-}
-
-TXandikosServer& Xandikos() {
-    static TXandikosServer server;
-    return server;
-}
 
 bool HaveServers() {
     return !std::string(RORUV_RADICALE).empty() && !std::string(RORUV_XANDIKOS).empty() &&

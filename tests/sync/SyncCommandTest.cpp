@@ -1,7 +1,7 @@
 // roruv sync against a real CalDAV server (Radicale on 127.0.0.1): the grammar, the counts
 // line, the exit statuses and the messages, and where the password comes from.
 
-#include "RadicaleServer.h"
+#include "../support/RadicaleServer.h"
 
 #include "../cli/RoruvRun.h"
 
@@ -12,11 +12,6 @@ using namespace sync_test;
 
 namespace {
 
-TRadicaleServer& Server() {
-    static TRadicaleServer server;
-    return server;
-}
-
 // The password in the environment for one test, and a home with a netrc of our own.
 class SyncCommandTest : public ::testing::Test {
 protected:
@@ -25,7 +20,7 @@ protected:
             GTEST_SKIP() << "radicale is not installed";
         FName = std::string("cli-") +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        FUrl = Server().CalendarUrl(FName);
+        FUrl = Radicale().CalendarUrl(FName);
         MakeCalendar(FUrl);
         std::ofstream(FHome.Path() / "SpecifiedData.dat")
             << "[abcdefghij0123456789]\nMonth=8\nDay=15\nSummary=추석 성묘\n";
@@ -58,7 +53,7 @@ TEST_F(SyncCommandTest, SyncPrintsTheCountsLastAndADryRunChangesNothing) {
                            TRadicaleServer::User, "--dry-run"});
     EXPECT_EQ(dry.Status, 0) << dry.Err;
     EXPECT_EQ(LastLine(dry.Out), "created 3, updated 0, deleted 0, unchanged 0");
-    EXPECT_TRUE(Server().Stored(FName).empty());
+    EXPECT_TRUE(Radicale().Stored(FName).empty());
 
     const TRun first = Sync({"sync", "anniversaries", "2020", "2022", "--url", FUrl, "--user",
                              TRadicaleServer::User});
@@ -67,7 +62,7 @@ TEST_F(SyncCommandTest, SyncPrintsTheCountsLastAndADryRunChangesNothing) {
     const TRun again = Sync({"sync", "anniversaries", "2021", "2022", "--url", FUrl, "--user",
                              TRadicaleServer::User, "--no-date"});
     EXPECT_EQ(LastLine(again.Out), "created 0, updated 2, deleted 1, unchanged 0");
-    EXPECT_EQ(Server().Stored(FName).size(), 2u);
+    EXPECT_EQ(Radicale().Stored(FName).size(), 2u);
 }
 
 // The alarms of --remind go to the server with each event; the same reminders again change
@@ -83,7 +78,7 @@ TEST_F(SyncCommandTest, RemindersTravelWithTheEventsAndAreKeptInStep) {
     const TRun first = with({"--remind", "1,7"});
     EXPECT_EQ(first.Status, 0) << first.Err;
     EXPECT_EQ(LastLine(first.Out), "created 3, updated 0, deleted 0, unchanged 0");
-    const auto stored = Server().Stored(FName);
+    const auto stored = Radicale().Stored(FName);
     ASSERT_EQ(stored.size(), 3u);
     for (const auto& [name, text] : stored) {
         SCOPED_TRACE(name);
@@ -96,14 +91,14 @@ TEST_F(SyncCommandTest, RemindersTravelWithTheEventsAndAreKeptInStep) {
         EXPECT_NE(text.find("DESCRIPTION:(8/15)추석 성묘"), std::string::npos);
     }
 
-    const int puts = Server().LoggedRequests("PUT", FName);
+    const int puts = Radicale().LoggedRequests("PUT", FName);
     const TRun again = with({"--remind", "7,1"});
     EXPECT_EQ(again.Status, 0) << again.Err;
     EXPECT_EQ(LastLine(again.Out), "created 0, updated 0, deleted 0, unchanged 3");
-    EXPECT_EQ(Server().LoggedRequests("PUT", FName), puts);
+    EXPECT_EQ(Radicale().LoggedRequests("PUT", FName), puts);
     EXPECT_EQ(LastLine(with({"--remind", "0"}).Out), "created 0, updated 3, deleted 0, unchanged 0");
     EXPECT_EQ(LastLine(with({}).Out), "created 0, updated 3, deleted 0, unchanged 0");
-    for (const auto& [name, text] : Server().Stored(FName))
+    for (const auto& [name, text] : Radicale().Stored(FName))
         EXPECT_EQ(text.find("VALARM"), std::string::npos) << name;
 
     const TRun bad = with({"--remind", "31"});
@@ -116,7 +111,7 @@ TEST_F(SyncCommandTest, RemindersTravelWithTheEventsAndAreKeptInStep) {
 TEST_F(SyncCommandTest, FailuresExitOneWithTheirCauseAndMalformedLinesExitTwo) {
     Sync({"sync", "lunar", "2020", "2020", "--url", FUrl, "--user", TRadicaleServer::User,
           "--mode", "15"});
-    const auto before = Server().Stored(FName);
+    const auto before = Radicale().Stored(FName);
     ::setenv("RORUV_CALDAV_PASSWORD", "wrong", 1);
     const TRun refused = Sync({"sync", "lunar", "2020", "2021", "--url", FUrl, "--user",
                                TRadicaleServer::User});
@@ -133,7 +128,7 @@ TEST_F(SyncCommandTest, FailuresExitOneWithTheirCauseAndMalformedLinesExitTwo) {
     };
     const std::string down = "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/c/";
     const TCase cases[] = {
-        {{"--url", Server().CalendarUrl("missing")}, 1, "HTTP 404"},
+        {{"--url", Radicale().CalendarUrl("missing")}, 1, "HTTP 404"},
         {{"--url", down}, 1, "서버에 연결할 수 없습니다"},
         {{"--url", "ftp://127.0.0.1/c/"}, 1, "http:// 또는 https://"},
         {{"--url", FUrl, "--cacert", "/nonexistent/ca.pem"}, 0, ""}, // not used over http
@@ -153,7 +148,7 @@ TEST_F(SyncCommandTest, FailuresExitOneWithTheirCauseAndMalformedLinesExitTwo) {
     const TRun years = Sync({"sync", "lunar", "1880", "2020", "--url", FUrl});
     EXPECT_EQ(years.Status, 1);
     EXPECT_NE(years.Err.find("'1880'년도는 지원하지 않습니다."), std::string::npos) << years.Err;
-    EXPECT_EQ(Server().Stored(FName), before);
+    EXPECT_EQ(Radicale().Stored(FName), before);
 }
 
 TEST_F(SyncCommandTest, WithoutThePasswordInTheEnvironmentTheNetrcOfTheHostGivesTheLogin) {

@@ -5,7 +5,7 @@
 //   sync_dialog_screenshots OUTPUT_FOLDER
 // Run it on a real X server with a window manager (Xvfb and openbox): the pictures are taken
 // from the screen, title bars included.
-#include "../sync/RadicaleServer.h"
+#include "../support/RadicaleServer.h"
 #include "ScreenshotSupport.h"
 
 #include "anniversaries/SpecifiedData.h"

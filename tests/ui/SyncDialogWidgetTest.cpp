@@ -5,7 +5,7 @@
 #include "ui/MainForm.h"
 #include "ui/SyncDialog.h"
 
-#include "../sync/RadicaleServer.h"
+#include "RadicaleServer.h"
 #include "TempFolder.h"
 #include "WidgetSupport.h"
 
@@ -44,7 +44,7 @@ protected:
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
         // The providers file of the build, found as an installed program finds its own.
         qputenv("XDG_DATA_DIRS", RORUV_BINARY_DIR "/share");
-        FServer = std::make_unique<TRadicaleServer>();
+        FServer = &Radicale();
         FName = testing::UnitTest::GetInstance()->current_test_info()->name();
         FUrl = FServer->CalendarUrl(FName);
         MakeCalendar(FUrl);
@@ -90,7 +90,7 @@ protected:
     }
 
     TTempFolder FSettings;
-    std::unique_ptr<TRadicaleServer> FServer;
+    TRadicaleServer* FServer = nullptr;
     std::string FName, FUrl;
     TMakeCalendarController FController;
 };
