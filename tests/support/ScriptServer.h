@@ -1,8 +1,8 @@
 #pragma once
 
 // A server the tests wrote themselves in Python, beside this header (dav_proxy.py,
-// misbehaving_dav.py): it writes each request it gets to its log, and says on which port it
-// listens as Radicale does.
+// misbehaving_dav.py; what they share is request_handler.py): it writes each request it gets to
+// its log, and says on which port it listens as Radicale does.
 
 #include "ServerProcess.h"
 

@@ -15,17 +15,18 @@ Rules are set with POST /__proxy__/rules, a JSON list that replaces the rules be
   {"path": "/user/calendars/r/", "rewrite": true}                  rewrites what it stores
 "path" is a prefix of the request's path; "method" may be "*"; "times" -1 (the default) means
 every time. Each request is written to standard output as
-"REQUEST <method> <path> auth=<yes|no>"; GET /__proxy__/log answers those lines too."""
+"REQUEST <method> <path> auth=<yes|no>"; GET /__proxy__/log answers those lines too.
+The handling every request shares is in request_handler.py."""
 
 import argparse
 import base64
 import http.client
-import http.server
 import json
 import re
 import socket
-import sys
 import threading
+
+from request_handler import RequestHandler, serve
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--upstream", required=True, help="unix:PATH or http://HOST:PORT")
@@ -101,35 +102,18 @@ def with_added_property(body):
     return re.sub(rb"END:VEVENT", b"X-PROXY-STAMP:rewritten\r\nEND:VEVENT", body)
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
+class Handler(RequestHandler):
+    METHODS = ("PROPFIND", "REPORT", "PUT", "DELETE", "GET", "POST", "MKCALENDAR", "MKCOL",
+               "PROPPATCH", "OPTIONS", "HEAD")
 
-    def log_message(self, *args):
-        pass
-
-    def answer(self, status, body=b"", headers=()):
-        if isinstance(body, str):
-            body = body.encode()
-        self.send_response(status)
-        for name, value in headers:
-            self.send_header(name, value)
-        self.send_header("Content-Length", str(len(body)))
-        self.end_headers()
-        self.wfile.write(body)
-
-    def handle_any(self):
-        length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length) if length else b""
-        auth = self.headers.get("Authorization")
-        line = "REQUEST %s %s auth=%s" % (self.command, self.path, "yes" if auth else "no")
-        print(line, flush=True)
+    def respond(self, body, line):
         if self.path == "/__proxy__/log":
             with LOCK:
                 text = "\n".join(LOG) + "\n"
             return self.answer(200, text, [("Content-Type", "text/plain")])
         with LOCK:
             LOG.append(line)
-        if auth != EXPECTED_AUTH:
+        if self.headers.get("Authorization") != EXPECTED_AUTH:
             return self.answer(401, "login needed",
                                [("WWW-Authenticate", 'Basic realm="proxy"')])
         if self.path == "/__proxy__/rules" and self.command == "POST":
@@ -162,11 +146,5 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 reply_headers = [(k, v) for k, v in reply_headers if k.lower() != "etag"]
         self.answer(reply.status, reply_body, reply_headers)
 
-    do_PROPFIND = do_REPORT = do_PUT = do_DELETE = do_GET = do_POST = handle_any
-    do_MKCALENDAR = do_MKCOL = do_PROPPATCH = do_OPTIONS = do_HEAD = handle_any
 
-
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-server.daemon_threads = True
-print("Listening on '[127.0.0.1]:%d'" % server.server_address[1], flush=True)
-server.serve_forever()
+serve(Handler)
