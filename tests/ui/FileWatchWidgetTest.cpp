@@ -15,16 +15,9 @@
 
 namespace {
 
-class FileWatchWidgetTest : public testing::Test {
+class FileWatchWidgetTest : public TWindowTest {
 protected:
-    std::string DataPath() const { return Temp.File("SpecifiedData.dat"); }
-
-    void Roruv(const std::string& AArgs) {
-        const std::string Command = std::string("'") + RORUV_PROGRAM_DIR +
-                                    "/roruv' anniversary --data '" + DataPath() + "' " + AArgs +
-                                    " >/dev/null";
-        ASSERT_EQ(std::system(Command.c_str()), 0) << AArgs;
-    }
+    void Roruv(const std::string& AArgs) { ASSERT_EQ(RunRoruv(AArgs), 0) << AArgs; }
 
     // The summaries of the rows, as the list shows them, and of the selected rows.
     QStringList Shown() const {
@@ -42,14 +35,12 @@ protected:
     }
 
     void Open() {
-        Form = std::make_unique<TfrmMain>(DataPath());
-        Activate(*Form);
+        Form = &OpenWindow();
         Find<QTabWidget>(*Form, "pgcCalendar")->setCurrentIndex(1);
         List = Find<QTableView>(*Form, "lvSpecified");
     }
 
-    TTempFolder Temp;
-    std::unique_ptr<TfrmMain> Form;
+    TfrmMain* Form = nullptr;
     QTableView* List = nullptr;
 };
 

@@ -68,15 +68,10 @@ void ExpectNothingClipped(QWidget& AWindow) {
     }
 }
 
-class FormsWidgetTest : public testing::Test {
-protected:
-    std::string DataPath() const { return Temp.File("SpecifiedData.dat"); }
-    TTempFolder Temp;
-};
+class FormsWidgetTest : public TWindowTest {};
 
 TEST_F(FormsWidgetTest, NumericFieldsTakeDigitsOnly) {
-    TfrmMain Form(DataPath());
-    Activate(Form);
+    TfrmMain& Form = OpenWindow();
     for (const char* Name : {"edtLunarDay", "edtStartOfRange"}) {
         QLineEdit* Edit = Find<QLineEdit>(Form, Name);
         Edit->clear();
@@ -96,8 +91,7 @@ TEST_F(FormsWidgetTest, NumericFieldsTakeDigitsOnly) {
 }
 
 TEST_F(FormsWidgetTest, TheFourthDigitOfAYearMovesTheFocusOn) {
-    TfrmMain Form(DataPath());
-    Activate(Form);
+    TfrmMain& Form = OpenWindow();
     QLineEdit* Start = Find<QLineEdit>(Form, "edtStartOfRange");
     Start->clear();
     Start->setFocus();
@@ -114,9 +108,7 @@ TEST_F(FormsWidgetTest, TheFourthDigitOfAYearMovesTheFocusOn) {
 }
 
 TEST_F(FormsWidgetTest, EnterInTheSummarySavesANewAnniversary) {
-    TfrmMain Form(DataPath());
-    TfrmSpecified Dialog(nullptr, &Form);
-    Activate(Dialog);
+    TfrmSpecified& Dialog = OpenNewAnniversaryDialog();
     Find<QLineEdit>(Dialog, "edtLunarMonth")->setText("5");
     Find<QLineEdit>(Dialog, "edtLunarDay")->setText("10");
     QLineEdit* Summary = Find<QLineEdit>(Dialog, "edtSummary");
@@ -134,9 +126,7 @@ TEST_F(FormsWidgetTest, EnterInTheSummarySavesANewAnniversary) {
 // While 30 is typed in the day field the line under it says where the day falls in a short
 // month; the dialog keeps its size and the line is whole.
 TEST_F(FormsWidgetTest, TheDialogTellsWhereADayOf30FallsWhileItIsTyped) {
-    TfrmMain Form(DataPath());
-    TfrmSpecified Dialog(nullptr, &Form);
-    Activate(Dialog);
+    TfrmSpecified& Dialog = OpenNewAnniversaryDialog();
     const QSize Size = Dialog.size();
     QLineEdit* Day = Find<QLineEdit>(Dialog, "edtLunarDay");
     QLabel* Hint = Find<QLabel>(Dialog, "lblDayHint");
@@ -151,14 +141,8 @@ TEST_F(FormsWidgetTest, TheDialogTellsWhereADayOf30FallsWhileItIsTyped) {
 }
 
 TEST_F(FormsWidgetTest, StartShowsTheLunarPageAndTheListInDateOrder) {
-    {
-        TSpecifiedDateController Store(DataPath());
-        Store.AppendData(std::make_unique<TSpecifiedData>("", 3, 5, "셋"));
-        Store.AppendData(std::make_unique<TSpecifiedData>("", 1, 10, "하나"));
-        Store.AppendData(std::make_unique<TSpecifiedData>("", 12, 99, "열둘"));
-    }
-    TfrmMain Form(DataPath());
-    Activate(Form);
+    WriteRecords({{3, 5, "셋"}, {1, 10, "하나"}, {12, 99, "열둘"}});
+    TfrmMain& Form = OpenWindow();
     EXPECT_TRUE(Form.windowTitle().endsWith("(ver.0.9.2)"));
     EXPECT_EQ(Find<QTabWidget>(Form, "pgcCalendar")->currentWidget(),
               Find<QWidget>(Form, "tsLunar"));
@@ -176,18 +160,12 @@ TEST_F(FormsWidgetTest, StartShowsTheLunarPageAndTheListInDateOrder) {
 // a click on "다음 양력" sorts by the day, so an anniversary with no next day (a month the
 // calendar cannot hold) goes last, where its empty text would come first.
 TEST_F(FormsWidgetTest, TheNextDateColumnSortsByTheDay) {
-    {
-        TSpecifiedDateController Store(DataPath());
-        Store.AppendData(std::make_unique<TSpecifiedData>("", 4, 1, "윤사월", true));
-        Store.AppendData(std::make_unique<TSpecifiedData>("", 13, 1, "없는 달"));
-        Store.AppendData(std::make_unique<TSpecifiedData>("", 4, 1, "사월"));
-        Store.AppendData(std::make_unique<TSpecifiedData>("", 1, 1, "설날"));
-    }
+    WriteRecords({{4, 1, "윤사월", true}, {13, 1, "없는 달"}, {4, 1, "사월"}, {1, 1, "설날"}});
     using namespace std::chrono;
     year_month_day Today{year{2020}, month{1}, day{24}};
-    TMainFormOptions Options;
-    Options.SpecifiedFilePath = DataPath();
+    TMainFormOptions Options = WindowOptions();
     Options.Today = [&Today] { return Today; };
+    // The window reads the local Today, so it goes with the test's body.
     TfrmMain Form(Options);
     Activate(Form);
     Find<QTabWidget>(Form, "pgcCalendar")->setCurrentIndex(1);
@@ -227,8 +205,7 @@ TEST_F(FormsWidgetTest, TheNextDateColumnSortsByTheDay) {
 // "없음" stands alone among the reminders: choosing it clears the others, choosing another
 // clears it, clearing the last other brings it back.
 TEST_F(FormsWidgetTest, NoReminderAndTheRemindersExcludeEachOther) {
-    TfrmMain Form(DataPath());
-    Activate(Form);
+    TfrmMain& Form = OpenWindow();
     Find<QTabWidget>(Form, "pgcCalendar")->setCurrentIndex(1);
     QCheckBox* None = Find<QCheckBox>(Form, "chkReminderNone");
     QCheckBox* OnTheDay = Find<QCheckBox>(Form, "chkReminder0");
@@ -249,9 +226,7 @@ TEST_F(FormsWidgetTest, NoReminderAndTheRemindersExcludeEachOther) {
 }
 
 TEST_F(FormsWidgetTest, EscapeCancelsTheDialogThroughTheCancelButton) {
-    TfrmMain Form(DataPath());
-    TfrmSpecified Dialog(nullptr, &Form);
-    Activate(Dialog);
+    TfrmSpecified& Dialog = OpenNewAnniversaryDialog();
     QLineEdit* Month = Find<QLineEdit>(Dialog, "edtLunarMonth");
     QTest::keyClicks(Month, "3");
     QTest::keyClick(Month, Qt::Key_Return); // the dialog has no default button
@@ -263,9 +238,7 @@ TEST_F(FormsWidgetTest, EscapeCancelsTheDialogThroughTheCancelButton) {
 }
 
 TEST_F(FormsWidgetTest, TheCloseBoxEndsTheDialogWithNothingToDo) {
-    TfrmMain Form(DataPath());
-    TfrmSpecified Dialog(nullptr, &Form);
-    Activate(Dialog);
+    TfrmSpecified& Dialog = OpenNewAnniversaryDialog();
     QTest::keyClicks(Find<QLineEdit>(Dialog, "edtLunarMonth"), "3");
     Dialog.close();
     EXPECT_FALSE(Dialog.isVisible());
@@ -273,16 +246,14 @@ TEST_F(FormsWidgetTest, TheCloseBoxEndsTheDialogWithNothingToDo) {
 }
 
 TEST_F(FormsWidgetTest, DescribingLabelsCheckTheirRadioButton) {
-    TfrmMain Form(DataPath());
-    Activate(Form);
+    TfrmMain& Form = OpenWindow();
     QTest::mouseClick(Find<QLabel>(Form, "lblLunarDisplayDays15"), Qt::LeftButton);
     EXPECT_TRUE(Find<QAbstractButton>(Form, "rdoLunarDisplayDays15")->isChecked());
     EXPECT_FALSE(Find<QAbstractButton>(Form, "rdoLunarDisplayDaysKor")->isChecked());
 }
 
 TEST_F(FormsWidgetTest, WebAddressLooksLikeALinkUnderTheMouse) {
-    TfrmMain Form(DataPath());
-    Activate(Form);
+    TfrmMain& Form = OpenWindow();
     QLabel* Blog = Find<QLabel>(Form, "lblBlog");
     EXPECT_TRUE(Blog->font().bold());
     // The address set at build time, or no link at all; never a placeholder.
@@ -305,12 +276,8 @@ TEST_F(FormsWidgetTest, WebAddressLooksLikeALinkUnderTheMouse) {
 // The dialog's kind, year and boxes, driven as the user does, reach the file; the list shows
 // the count of this lunar year in its column.
 TEST_F(FormsWidgetTest, TheDialogsKindYearAndBoxesReachTheFile) {
-    {
-        TSpecifiedDateController Store(DataPath());
-        Store.AppendData(std::make_unique<TSpecifiedData>("", 3, 12, "어머니 생신"));
-    }
-    TfrmMain Form(DataPath());
-    Activate(Form);
+    WriteRecords({{3, 12, "어머니 생신"}});
+    TfrmMain& Form = OpenWindow();
     Find<QTabWidget>(Form, "pgcCalendar")->setCurrentIndex(1);
     QTableView* List = Find<QTableView>(Form, "lvSpecified");
     List->setFocus();
@@ -378,22 +345,19 @@ TEST_F(FormsWidgetTest, TheDialogsKindYearAndBoxesReachTheFile) {
 }
 
 TEST_F(FormsWidgetTest, EveryTextFitsAtTheDesignedSize) {
-    TfrmMain Form(DataPath());
-    Activate(Form);
+    TfrmMain& Form = OpenWindow();
     EXPECT_EQ(Form.size(), QSize(1180, 660));
     ExpectNothingClipped(Form);
     Find<QTabWidget>(Form, "pgcCalendar")->setCurrentIndex(1);
     ExpectNothingClipped(Form);
 
-    TfrmSpecified Dialog(nullptr, &Form);
-    Activate(Dialog);
+    TfrmSpecified& Dialog = OpenNewAnniversaryDialog();
     ExpectNothingClipped(Dialog);
     Dialog.done(0);
 }
 
 TEST_F(FormsWidgetTest, EveryTextFitsAtTheSmallestWindowSize) {
-    TfrmMain Form(DataPath());
-    Activate(Form);
+    TfrmMain& Form = OpenWindow();
     Form.resize(Form.minimumSize());
     QTest::qWait(10);
     SCOPED_TRACE(std::to_string(Form.width()) + "x" + std::to_string(Form.height()));

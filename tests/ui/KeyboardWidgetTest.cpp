@@ -30,15 +30,10 @@ void Press(Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier) {
     QTest::keyRelease(Focused(), AKey, AModifiers);
 }
 
-class KeyboardWidgetTest : public testing::Test {
-protected:
-    std::string DataPath() const { return Temp.File("SpecifiedData.dat"); }
-    TTempFolder Temp;
-};
+class KeyboardWidgetTest : public TWindowTest {};
 
 TEST_F(KeyboardWidgetTest, OnlyATypedDigitThatFillsAFieldMovesTheFocusOn) {
-    TfrmMain Form(DataPath());
-    Activate(Form);
+    TfrmMain& Form = OpenWindow();
     QLineEdit* Month = Find<QLineEdit>(Form, "edtLunarMonth");
     Month->setText("12");
     Month->setFocus();
@@ -71,8 +66,7 @@ TEST_F(KeyboardWidgetTest, OnlyATypedDigitThatFillsAFieldMovesTheFocusOn) {
 }
 
 TEST_F(KeyboardWidgetTest, EnteringAFullFieldByTabOrClickLetsTypingReplaceIt) {
-    TfrmMain Form(DataPath());
-    Activate(Form);
+    TfrmMain& Form = OpenWindow();
     QLineEdit* Start = Find<QLineEdit>(Form, "edtStartOfRange");
     QLineEdit* End = Find<QLineEdit>(Form, "edtEndOfRange");
     Start->setText("2076");
@@ -92,8 +86,7 @@ TEST_F(KeyboardWidgetTest, EnteringAFullFieldByTabOrClickLetsTypingReplaceIt) {
 }
 
 TEST_F(KeyboardWidgetTest, NumberFieldsTakeDigitsOnlyHoweverTheyArrive) {
-    TfrmMain Form(DataPath());
-    Activate(Form);
+    TfrmMain& Form = OpenWindow();
     TfrmSpecified Dialog(nullptr, &Form);
     for (QLineEdit* Edit :
          {Find<QLineEdit>(Form, "edtStartOfRange"), Find<QLineEdit>(Dialog, "edtLunarMonth")}) {
@@ -116,14 +109,8 @@ TEST_F(KeyboardWidgetTest, NumberFieldsTakeDigitsOnlyHoweverTheyArrive) {
 }
 
 TEST_F(KeyboardWidgetTest, TheListLetsTabGoAndTakesEnterAndDelete) {
-    {
-        TSpecifiedDateController Store(DataPath());
-        Store.AppendData(std::make_unique<TSpecifiedData>("", 3, 5, "셋"));
-        Store.AppendData(std::make_unique<TSpecifiedData>("", 1, 10, "하나"));
-        Store.AppendData(std::make_unique<TSpecifiedData>("", 12, 99, "열둘"));
-    }
-    TfrmMain Form(DataPath());
-    Activate(Form);
+    WriteRecords({{3, 5, "셋"}, {1, 10, "하나"}, {12, 99, "열둘"}});
+    TfrmMain& Form = OpenWindow();
     Find<QTabWidget>(Form, "pgcCalendar")->setCurrentIndex(1);
     QTableView* List = Find<QTableView>(Form, "lvSpecified");
     QAbstractItemModelTester SortedTester(List->model(),
@@ -171,9 +158,7 @@ TEST_F(KeyboardWidgetTest, TheListLetsTabGoAndTakesEnterAndDelete) {
 // Tab goes month, 윤달, day, 월의 말일로 처리, summary; two digits of the month go straight on
 // to the day, so that a date is typed in one go.
 TEST_F(KeyboardWidgetTest, TheDialogsBoxesFollowTheirFields) {
-    TfrmMain Form(DataPath());
-    TfrmSpecified Dialog(nullptr, &Form);
-    Activate(Dialog);
+    TfrmSpecified& Dialog = OpenNewAnniversaryDialog();
     QLineEdit* Month = Find<QLineEdit>(Dialog, "edtLunarMonth");
     QLineEdit* Day = Find<QLineEdit>(Dialog, "edtLunarDay");
     QCheckBox* Leap = Find<QCheckBox>(Dialog, "chkLunarLeap");

@@ -31,19 +31,12 @@ using namespace std::chrono;
 // 2025-07-24 is lunar 6/30; the next day begins the leap month, 윤6월.
 constexpr year_month_day FixedToday{year{2025}, month{7}, day{24}};
 
-class MonthViewWidgetTest : public testing::Test {
+class MonthViewWidgetTest : public TWindowTest {
 protected:
-    std::string DataPath() const { return Temp.File("SpecifiedData.dat"); }
-
     void Open() {
-        TMainFormOptions Options;
-        Options.SpecifiedFilePath = DataPath();
+        TMainFormOptions Options = WindowOptionsWithHolidayFile();
         Options.Today = [] { return FixedToday; };
-        Options.LoadFacts = [](const std::optional<std::string>&) {
-            return TCalendarFacts::LoadFiles(RORUV_HOLIDAY_FILE, std::nullopt);
-        };
-        Form = std::make_unique<TfrmMain>(Options);
-        Activate(*Form);
+        Form = &OpenWindow(Options);
         View = Find<TMonthView>(*Form, "MonthView");
         Grid = Find<QTableView>(*Form, "grdMonth");
         Tester = std::make_unique<QAbstractItemModelTester>(
@@ -67,8 +60,7 @@ protected:
     }
     void Key(Qt::Key AKey) { QTest::keyClick(Grid, AKey); }
 
-    TTempFolder Temp;
-    std::unique_ptr<TfrmMain> Form;
+    TfrmMain* Form = nullptr;
     TMonthView* View = nullptr;
     QTableView* Grid = nullptr;
     std::unique_ptr<QAbstractItemModelTester> Tester;
@@ -192,10 +184,7 @@ TEST_F(MonthViewWidgetTest, TheGridFollowsTheAnniversaryFile) {
     Open();
     const QModelIndex Day = IndexOf(MakeSolarDate(2025, 7, 25));
     const auto Shown = [&] { return Day.data(TMonthViewModel::AnniversariesRole).toStringList(); };
-    const std::string Command = std::string("'") + RORUV_PROGRAM_DIR +
-                                "/roruv' anniversary --data '" + DataPath() +
-                                "' add 6 1 --leap '할머니 생신' >/dev/null";
-    ASSERT_EQ(std::system(Command.c_str()), 0);
+    ASSERT_EQ(RunRoruv("add 6 1 --leap '할머니 생신'"), 0);
     EXPECT_TRUE(WaitFor([&] { return !Shown().isEmpty(); }));
     EXPECT_EQ(Shown(), QStringList{QString::fromUtf8("할머니 생신 (윤)")});
 

@@ -21,22 +21,18 @@
 
 namespace {
 
-class PrintWidgetTest : public testing::Test {
+class PrintWidgetTest : public TWindowTest {
 protected:
+    PrintWidgetTest() : TWindowTest("roruv-print-window") {}
+
     void SetUp() override {
-        TMainFormOptions Options;
-        Options.SpecifiedFilePath = Temp / "SpecifiedData.dat";
+        TMainFormOptions Options = WindowOptionsWithHolidayFile();
         Options.ProgramFolder = Temp.Folder();
-        Options.LoadFacts = [](const std::optional<std::string>&) {
-            return TCalendarFacts::LoadFiles(RORUV_HOLIDAY_FILE, std::nullopt);
-        };
-        Form = std::make_unique<TfrmMain>(Options);
-        Activate(*Form);
+        Form = &OpenWindow(Options);
         Find<TMonthView>(*Form, "MonthView")->ChooseDay(MakeSolarDate(2027, 2, 10));
     }
 
-    TTempFolder Temp{"roruv-print-window"};
-    std::unique_ptr<TfrmMain> Form;
+    TfrmMain* Form = nullptr;
 };
 
 TEST_F(PrintWidgetTest, ThePreviewOpensOnTheShownMonthWithTheYearAndTheListToChoose) {

@@ -64,10 +64,10 @@ TModalHandler CloseCompletion(const std::string& APath) {
     };
 }
 
-TEST(SaveDialogWidget, TheChosenEntryDecidesTheFileForm) {
-    TTempFolder Temp;
-    TfrmMain Form(Temp.File("SpecifiedData.dat"));
-    Activate(Form);
+class SaveDialogWidget : public TWindowTest {};
+
+TEST_F(SaveDialogWidget, TheChosenEntryDecidesTheFileForm) {
+    TfrmMain& Form = OpenWindow();
     Find<QLineEdit>(Form, "edtStartOfRange")->setText("2017");
     Find<QLineEdit>(Form, "edtEndOfRange")->setText("2017");
     QPushButton* Make = Find<QPushButton>(Form, "btnMakeLunarCalendar");
@@ -96,12 +96,9 @@ TEST(SaveDialogWidget, TheChosenEntryDecidesTheFileForm) {
 
 // The reminders chosen on the anniversary page reach a file of the standard form, and only
 // that form.
-TEST(SaveDialogWidget, RemindersGoIntoTheStandardFormOnly) {
-    TTempFolder Temp;
-    TSpecifiedDateController(Temp.File("SpecifiedData.dat"))
-        .AppendData(std::make_unique<TSpecifiedData>("", 3, 12, "어머니 생신"));
-    TfrmMain Form(Temp.File("SpecifiedData.dat"));
-    Activate(Form);
+TEST_F(SaveDialogWidget, RemindersGoIntoTheStandardFormOnly) {
+    WriteRecords({{3, 12, "어머니 생신"}});
+    TfrmMain& Form = OpenWindow();
     Find<QLineEdit>(Form, "edtStartOfRange")->setText("2017");
     Find<QLineEdit>(Form, "edtEndOfRange")->setText("2017");
     Find<QCheckBox>(Form, "chkReminder1")->click();
@@ -140,8 +137,7 @@ private:
 
 // The real dialog starts in the program's folder only while that folder is writable; a
 // read-only one sends it to the documents folder, or home when there is none.
-TEST(SaveDialogWidget, ItStartsInTheProgramFolderOnlyWhereThatIsWritable) {
-    TTempFolder Temp;
+TEST_F(SaveDialogWidget, ItStartsInTheProgramFolderOnlyWhereThatIsWritable) {
     const std::string Program = Temp / "program";
     const std::string Home = Temp / "home";
     const std::string Documents = Home + "/Documents";
@@ -151,11 +147,9 @@ TEST(SaveDialogWidget, ItStartsInTheProgramFolderOnlyWhereThatIsWritable) {
     const TScopedEnvironment HomeVariable("HOME", QByteArray::fromStdString(Home));
     const TScopedEnvironment ConfigVariable("XDG_CONFIG_HOME",
                                             QByteArray::fromStdString(Temp / "config"));
-    TMainFormOptions Options;
-    Options.SpecifiedFilePath = Temp / "SpecifiedData.dat";
+    TMainFormOptions Options = WindowOptions();
     Options.ProgramFolder = Program + "/";
-    TfrmMain Form(Options);
-    Activate(Form);
+    TfrmMain& Form = OpenWindow(Options);
     Find<QLineEdit>(Form, "edtStartOfRange")->setText("2017");
     Find<QLineEdit>(Form, "edtEndOfRange")->setText("2017");
     QPushButton* Make = Find<QPushButton>(Form, "btnMakeLunarCalendar");

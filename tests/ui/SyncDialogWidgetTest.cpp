@@ -33,15 +33,19 @@ using testing::HasSubstr;
 
 namespace {
 
+// The user's settings go to a folder of the test's own; no keyring answers.
+void KeepSettingsIn(const TTempFolder& AFolder) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(AFolder.Path().string()));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+}
+
 class SyncDialogWidget : public testing::Test {
 protected:
     void SetUp() override {
         if (std::string(RORUV_RADICALE).empty())
             GTEST_SKIP() << "radicale is not installed";
-        // The user's settings go to a folder of the test's own; no keyring answers.
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QString::fromStdString(FSettings.Path().string()));
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+        KeepSettingsIn(FSettings);
         // The providers file of the build, found as an installed program finds its own.
         qputenv("XDG_DATA_DIRS", RORUV_BINARY_DIR "/share");
         FServer = &Radicale();
@@ -299,17 +303,12 @@ TEST_F(SyncDialogWidget, APasswordInTheClearIsAskedAboutOncePerServer) {
 }
 
 // Each page's "서버와 동기화" opens the dialog on that page's calendar for the range fields.
-TEST(SyncDialogOfThePages, EachPagesButtonOpensTheDialogOnItsCalendar) {
-    TTempFolder folder;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QString::fromStdString(folder.Path().string()));
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    {
-        TSpecifiedDateController store(folder.File("SpecifiedData.dat"));
-        store.AppendData(std::make_unique<TSpecifiedData>("", 8, 15, "추석 성묘"));
-    }
-    TfrmMain form(folder.File("SpecifiedData.dat"));
-    Activate(form);
+class SyncDialogOfThePages : public TWindowTest {};
+
+TEST_F(SyncDialogOfThePages, EachPagesButtonOpensTheDialogOnItsCalendar) {
+    KeepSettingsIn(Temp);
+    WriteRecords({{8, 15, "추석 성묘"}});
+    TfrmMain& form = OpenWindow();
     Find<QLineEdit>(form, "edtStartOfRange")->setText("2020");
     Find<QLineEdit>(form, "edtEndOfRange")->setText("2022");
     const auto closeShowing = [](const char* ACaption) {
