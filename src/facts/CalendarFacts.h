@@ -1,9 +1,9 @@
 #pragma once
 
 #include "conversion/CalendarCommons.h"
+#include "conversion/SolarTerms.h"
 #include "facts/Ganji.h"
 #include "facts/Holidays.h"
-#include "facts/SolarTerms.h"
 #include "generation/AnniversaryOccurrences.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "facts/Holidays.h"
 
 #include "conversion/qzLunarDateConverter.h"
-#include "facts/SolarTerms.h"
+#include "conversion/SolarTerms.h"
 
 #include <algorithm>
 #include <charconv>

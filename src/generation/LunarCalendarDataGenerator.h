@@ -1,6 +1,6 @@
 #pragma once
 
-#include "facts/SolarTerms.h"
+#include "conversion/SolarTerms.h"
 #include "generation/CalendarDataGenerator.h"
 
 #include <array>

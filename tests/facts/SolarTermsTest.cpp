@@ -1,5 +1,5 @@
-#include "facts/SolarTerms.h"
 #include "conversion/qzLunarDateConverter.h"
+#include "conversion/SolarTerms.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

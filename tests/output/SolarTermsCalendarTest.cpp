@@ -1,6 +1,6 @@
 #include "IcsTestFile.h"
 
-#include "facts/SolarTerms.h"
+#include "conversion/SolarTerms.h"
 #include "generation/MakeCalendarController.h"
 
 #include <algorithm>

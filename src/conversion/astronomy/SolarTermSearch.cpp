@@ -1,4 +1,4 @@
-#include "facts/astronomy/SolarTermSearch.h"
+#include "conversion/astronomy/SolarTermSearch.h"
 
 #include <chrono>
 #include <cmath>

@@ -1,7 +1,7 @@
 // Writes the table of the solar terms' minutes that the core reads: for each solar year of
 // the range, the 24 terms as UTC minutes from 1970-01-01, rounded to the nearest minute.
 
-#include "facts/astronomy/SolarTermSearch.h"
+#include "conversion/astronomy/SolarTermSearch.h"
 
 #include <cmath>
 #include <cstdio>

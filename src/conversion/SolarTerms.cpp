@@ -1,4 +1,4 @@
-#include "facts/SolarTerms.h"
+#include "conversion/SolarTerms.h"
 
 #include "conversion/qzLunarDateConverter.h"
 
@@ -9,7 +9,7 @@ namespace {
 using namespace std::chrono;
 
 // The terms of every year of the range as UTC minutes from 1970-01-01, 24 a year in time
-// order, computed with ERFA when the program is built (facts/astronomy).
+// order, computed with ERFA when the program is built (conversion/astronomy).
 constexpr std::int32_t TermMinutes[] = {
 #include "SolarTermTable.inc"
 };
