@@ -3,6 +3,8 @@
 // build/bench/FactsBench --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
 #include "facts/CalendarFacts.h"
 
+#include "anniversaries/Environment.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -17,7 +19,7 @@ void TermsOfAYear(benchmark::State& AState) {
 BENCHMARK(TermsOfAYear);
 
 void FactsOfAMonthGrid(benchmark::State& AState) {
-    const TCalendarFacts facts = TCalendarFacts::Load();
+    const TCalendarFacts facts = TCalendarFacts::Load(SpecifiedFileFolder());
     // The grid of 2025-05, weeks from Sunday: 2025-04-27 to 2025-06-07, with 어린이날 and
     // 부처님오신날 on one day, its substitute day and two terms.
     const TSolarDateRec firstOfGrid = MakeSolarDate(2025, 4, 27);

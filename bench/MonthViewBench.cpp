@@ -1,6 +1,7 @@
 // The window's month view: one page filled (42 days with their facts, terms, holidays and the
 // anniversaries of 300 stored), as the window does on every change of month.
 // Run: build/bench/MonthViewBench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "anniversaries/Environment.h"
 #include "anniversaries/SpecifiedData.h"
 #include "ui/MonthViewLogic.h"
 
@@ -26,7 +27,7 @@ const TSpecifiedDataList& Anniversaries() {
 }
 
 void FillMonthPage(benchmark::State& AState) {
-    const TCalendarFacts facts = TCalendarFacts::Load();
+    const TCalendarFacts facts = TCalendarFacts::Load(SpecifiedFileFolder());
     const TSpecifiedDataList& list = Anniversaries();
     int month = 0;
     for (auto _ : AState) {

@@ -27,3 +27,7 @@ TSpecifiedFilePlace SpecifiedFilePlace(const std::optional<std::string>& ADataFi
     inputs.IsWritableFolder = IsWritableFolder;
     return ChooseSpecifiedFilePlace(inputs);
 }
+
+std::string SpecifiedFileFolder(const std::optional<std::string>& ADataFile) {
+    return std::filesystem::path(SpecifiedFilePlace(ADataFile).Path).parent_path().string();
+}

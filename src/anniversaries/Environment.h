@@ -21,3 +21,6 @@ TEnvironment& GetEnvironment();
 // The anniversary file of the running program, ADataFile being the file the user named, if any:
 // ChooseSpecifiedFilePlace over this program's folder, file name and environment.
 TSpecifiedFilePlace SpecifiedFilePlace(const std::optional<std::string>& ADataFile = std::nullopt);
+
+// The folder of that file, where the user keeps his own holidays too.
+std::string SpecifiedFileFolder(const std::optional<std::string>& ADataFile = std::nullopt);

@@ -1,5 +1,6 @@
 #include "cli/Roruv.h"
 
+#include "anniversaries/Environment.h"
 #include "anniversaries/SpecifiedData.h"
 #include "anniversaries/SpecifiedDataController.h"
 #include "conversion/qzLunarDateConverter.h"
@@ -132,7 +133,7 @@ std::string MonthGrid(const TSolarDateRec& AFirst, const std::vector<TDayFacts>&
 } // namespace
 
 TCalendarFacts LoadFacts(const TRoruvContext& AContext) {
-    TCalendarFacts facts = TCalendarFacts::Load(AContext.DataFile);
+    TCalendarFacts facts = TCalendarFacts::Load(SpecifiedFileFolder(AContext.DataFile));
     for (const std::string& notice : facts.Notices())
         AContext.Err << notice << "\n";
     return facts;

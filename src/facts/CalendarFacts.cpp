@@ -1,11 +1,9 @@
 #include "facts/CalendarFacts.h"
 
 #include "anniversaries/SpecifiedData.h"
+#include "common/InstalledDataFile.h"
 #include "conversion/qzLunarDateConverter.h"
 #include "generation/AnniversaryOccurrences.h"
-
-#include "anniversaries/Environment.h"
-#include "common/InstalledDataFile.h"
 
 #include <array>
 #include <chrono>
@@ -35,10 +33,9 @@ std::string_view TDayFacts::WeekdayName() const {
 TCalendarFacts::TCalendarFacts(THolidayTable AHolidays, std::vector<std::string> ANotices)
     : FHolidays(std::move(AHolidays)), FNotices(std::move(ANotices)) {}
 
-TCalendarFacts TCalendarFacts::Load(const std::optional<std::string>& ADataFile) {
+TCalendarFacts TCalendarFacts::Load(const std::string& AUserFolder) {
     namespace fs = std::filesystem;
-    const fs::path userFile =
-        fs::path(SpecifiedFilePlace(ADataFile).Path).parent_path() / UserHolidayFileName;
+    const fs::path userFile = fs::path(AUserFolder) / UserHolidayFileName;
     std::error_code error;
     return LoadFiles(InstalledDataFile(HolidayFileName),
                      fs::exists(userFile, error) ? std::optional(userFile.string()) : std::nullopt);

@@ -44,11 +44,11 @@ public:
     TCalendarFacts() = default;
     explicit TCalendarFacts(THolidayTable AHolidays, std::vector<std::string> ANotices = {});
 
-    // The holiday file installed with the program and the user's own in the folder of the
-    // anniversary file (ADataFile, the file the user named, if any). What went wrong in reading
+    // The holiday file installed with the program and the user's own in AUserFolder (the
+    // folder of the anniversary file, which the front ends give). What went wrong in reading
     // them (a bad line named by file and line, no holidays at all) is in Notices(), for the front
     // end to say once.
-    static TCalendarFacts Load(const std::optional<std::string>& ADataFile = std::nullopt);
+    static TCalendarFacts Load(const std::string& AUserFolder);
     // The same from these files: the installed one (none when it was not found) and the
     // user's own (none when there is none).
     static TCalendarFacts LoadFiles(const std::optional<std::string>& AInstalledFile,

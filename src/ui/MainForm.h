@@ -1,5 +1,6 @@
 #pragma once
 
+#include "anniversaries/Environment.h"
 #include "ui/MainFormLogic.h"
 #include "ui/MainFormView.h"
 
@@ -31,7 +32,9 @@ struct TMainFormOptions {
     // What the month view shows of each day, given the anniversary file the user named: the
     // installed holidays and the user's own beside that file, unless a test gives its own.
     std::function<TCalendarFacts(const std::optional<std::string>&)> LoadFacts =
-        TCalendarFacts::Load;
+        [](const std::optional<std::string>& ADataFile) {
+            return TCalendarFacts::Load(SpecifiedFileFolder(ADataFile));
+        };
     // The folder the window counts as its program's; empty for the executable's own.
     std::string ProgramFolder;
 };
