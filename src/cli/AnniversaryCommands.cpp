@@ -1,10 +1,10 @@
 #include "cli/Roruv.h"
 
 #include "anniversaries/AnniversaryCount.h"
+#include "anniversaries/AnniversaryOccurrences.h"
 #include "anniversaries/Environment.h"
 #include "anniversaries/SpecifiedDataController.h"
 #include "common/UserText.h"
-#include "generation/AnniversaryOccurrences.h"
 #include "generation/MakeCalendarController.h"
 
 #include <ctime>

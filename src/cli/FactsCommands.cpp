@@ -1,11 +1,11 @@
 #include "cli/Roruv.h"
 
+#include "anniversaries/AnniversaryOccurrences.h"
 #include "anniversaries/Environment.h"
 #include "anniversaries/SpecifiedData.h"
 #include "anniversaries/SpecifiedDataController.h"
 #include "conversion/qzLunarDateConverter.h"
 #include "facts/CalendarFacts.h"
-#include "generation/AnniversaryOccurrences.h"
 #include "generation/MakeCalendarController.h"
 
 #include <algorithm>

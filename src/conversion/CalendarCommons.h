@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 // A date of the solar (Gregorian) calendar.
@@ -53,3 +54,27 @@ constexpr TLunarDateRec MakeLunarDate(std::uint16_t AYear, std::uint16_t AMonth,
 // in the display-day lists and in stored anniversaries. It is replaced by the month's length
 // before a date is converted.
 inline constexpr std::uint16_t LastDayOfMonth = 99;
+
+// A solar date as a count of days and back, for stepping through days and comparing them. The
+// date must be a real one.
+constexpr std::chrono::sys_days DayCountOf(const TSolarDateRec& ADate) {
+    return std::chrono::sys_days(std::chrono::year_month_day(
+        std::chrono::year(ADate.Year), std::chrono::month(ADate.Month), std::chrono::day(ADate.Day)));
+}
+
+constexpr TSolarDateRec SolarDateOfDayCount(std::chrono::sys_days ADays) {
+    const std::chrono::year_month_day date(ADays);
+    return MakeSolarDate(static_cast<std::uint16_t>(static_cast<int>(date.year())),
+                         static_cast<std::uint16_t>(static_cast<unsigned>(date.month())),
+                         static_cast<std::uint16_t>(static_cast<unsigned>(date.day())));
+}
+
+// The solar date ADays after ADate (before it for a negative number).
+constexpr TSolarDateRec AddDays(const TSolarDateRec& ADate, int ADays) {
+    return SolarDateOfDayCount(DayCountOf(ADate) + std::chrono::days(ADays));
+}
+
+// The days from AFrom to ATo: 0 for the same day, negative when ATo comes first.
+constexpr int DaysBetween(const TSolarDateRec& AFrom, const TSolarDateRec& ATo) {
+    return static_cast<int>((DayCountOf(ATo) - DayCountOf(AFrom)).count());
+}

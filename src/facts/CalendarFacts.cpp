@@ -1,9 +1,9 @@
 #include "facts/CalendarFacts.h"
 
+#include "anniversaries/AnniversaryOccurrences.h"
 #include "anniversaries/SpecifiedData.h"
 #include "common/InstalledDataFile.h"
 #include "conversion/qzLunarDateConverter.h"
-#include "generation/AnniversaryOccurrences.h"
 
 #include <array>
 #include <chrono>

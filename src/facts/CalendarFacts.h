@@ -1,10 +1,10 @@
 #pragma once
 
+#include "anniversaries/AnniversaryOccurrences.h"
 #include "conversion/CalendarCommons.h"
 #include "conversion/SolarTerms.h"
 #include "facts/Ganji.h"
 #include "facts/Holidays.h"
-#include "generation/AnniversaryOccurrences.h"
 
 #include <cstdint>
 #include <optional>

@@ -234,17 +234,6 @@ THolidayRule ReadRule(std::string_view ALine) {
 
 using namespace std::chrono;
 
-sys_days DayOf(const TSolarDateRec& ADate) {
-    return year_month_day{year{ADate.Year}, month{ADate.Month}, day{ADate.Day}};
-}
-
-TSolarDateRec DateOf(sys_days ADay) {
-    const year_month_day date{ADay};
-    return MakeSolarDate(static_cast<std::uint16_t>(static_cast<int>(date.year())),
-                         static_cast<std::uint16_t>(static_cast<unsigned>(date.month())),
-                         static_cast<std::uint16_t>(static_cast<unsigned>(date.day())));
-}
-
 // One holiday on one day, before the days are gathered.
 struct TDayHoliday {
     sys_days Day;
@@ -258,7 +247,7 @@ void AddDaysOfRule(const THolidayRule& ARule, int AYear, const TqzLunarDateConve
         return; // its days come from AddElectionDays
     if (ARule.OneOff) {
         if (ARule.OneOff->Year == AYear)
-            AOut.push_back({DayOf(*ARule.OneOff), &ARule});
+            AOut.push_back({DayCountOf(*ARule.OneOff), &ARule});
         return;
     }
     if (!ARule.Years.Contains(AYear))
@@ -283,7 +272,7 @@ void AddDaysOfRule(const THolidayRule& ARule, int AYear, const TqzLunarDateConve
                 const TSolarDateRec solar =
                     AConverter.LunarToSolar(MakeLunarDate(y, day.Month, dayOfMonth, false));
                 if (solar.Year == AYear)
-                    AOut.push_back({DayOf(solar), &ARule});
+                    AOut.push_back({DayCountOf(solar), &ARule});
             } catch (const ERangeError&) {
                 // a lunar year outside the table has no days here
             }
@@ -305,7 +294,7 @@ std::optional<sys_days> HansikOf(int AYear) {
         return std::nullopt;
     const TSolarTerm winterSolstice =
         SolarTermsOfYear(static_cast<std::uint16_t>(AYear - 1))[SolarTermCount - 1];
-    return DayOf(winterSolstice.Date) + days{105};
+    return DayCountOf(winterSolstice.Date) + days{105};
 }
 
 // What moves a term-end election to the next week: a 공휴일 on its day or the day before or
@@ -378,7 +367,7 @@ void AddElectionDays(const THolidayRule& ARule, int AYear, TElectionHolidays& AH
     if (AYear < SolarTermFirstYear || AYear > SolarTermLastYear)
         return;
     const TTermEnd& term = *ARule.TermEnd;
-    for (sys_days end = DayOf(term.Day);; end = NextTermEnd(end, term.TermYears)) {
+    for (sys_days end = DayCountOf(term.Day);; end = NextTermEnd(end, term.TermYears)) {
         const sys_days earliest = end - days{term.DaysBefore};
         if (YearOf(earliest) > AYear)
             return;
@@ -489,7 +478,7 @@ std::vector<THoliday> THolidayTable::OfYear(std::uint16_t AYear) const {
     for (auto first = found.begin(); first != found.end();) {
         auto last = std::find_if(first, found.end(),
                                  [&](const TDayHoliday& h) { return h.Day != first->Day; });
-        THoliday holiday{DateOf(first->Day), {}};
+        THoliday holiday{SolarDateOfDayCount(first->Day), {}};
         for (auto h = first; h != last; ++h)
             if (std::find(holiday.Names.begin(), holiday.Names.end(), h->Rule->Name) ==
                 holiday.Names.end())
@@ -519,8 +508,8 @@ std::vector<THoliday> THolidayTable::OfYear(std::uint16_t AYear) const {
                    std::find(offDays.begin(), offDays.end(), substitute) != offDays.end())
                 substitute += days{1};
             offDays.push_back(substitute);
-            if (DateOf(substitute).Year == AYear)
-                substitutes.push_back({DateOf(substitute), {"대체공휴일(" + asking->Name + ")"}});
+            if (SolarDateOfDayCount(substitute).Year == AYear)
+                substitutes.push_back({SolarDateOfDayCount(substitute), {"대체공휴일(" + asking->Name + ")"}});
         }
         first = last;
     }
@@ -528,7 +517,7 @@ std::vector<THoliday> THolidayTable::OfYear(std::uint16_t AYear) const {
     // A substitute day falls on no other holiday: add it where its date belongs.
     for (THoliday& substitute : substitutes) {
         const auto place = std::find_if(result.begin(), result.end(), [&](const THoliday& h) {
-            return DayOf(h.Date) > DayOf(substitute.Date);
+            return DayCountOf(h.Date) > DayCountOf(substitute.Date);
         });
         result.insert(place, std::move(substitute));
     }

@@ -23,17 +23,6 @@ bool CalendarCanHold(const TSpecifiedData& AData) {
 
 } // namespace
 
-sys_days DayCountOf(const TSolarDateRec& ADate) {
-    return sys_days(year_month_day(year(ADate.Year), month(ADate.Month), day(ADate.Day)));
-}
-
-TSolarDateRec SolarDateOfDayCount(sys_days ADays) {
-    const year_month_day Date(ADays);
-    return MakeSolarDate(static_cast<std::uint16_t>(static_cast<int>(Date.year())),
-                         static_cast<std::uint16_t>(static_cast<unsigned>(Date.month())),
-                         static_cast<std::uint16_t>(static_cast<unsigned>(Date.day())));
-}
-
 std::string LunarMonthName(const TLunarDateRec& ALunar) {
     return fmt::format("{0}{1}월", ALunar.IsLeapMonth ? LeapMonthMark : "", ALunar.Month);
 }

@@ -24,10 +24,6 @@ struct TYearMonth {
     friend auto operator<=>(const TYearMonth&, const TYearMonth&) = default;
 };
 
-// A solar date as a count of days and back, for stepping through a page's days.
-std::chrono::sys_days DayCountOf(const TSolarDateRec& ADate);
-TSolarDateRec SolarDateOfDayCount(std::chrono::sys_days ADays);
-
 inline constexpr int MonthPageColumns = 7; // 일요일 to 토요일
 inline constexpr int MonthPageWeeks = 6;
 inline constexpr int MonthPageDays = MonthPageColumns * MonthPageWeeks;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "anniversaries/AnniversaryOccurrences.h"
 #include "conversion/qzLunarDateConverter.h"
-#include "generation/AnniversaryOccurrences.h"
 #include "generation/CalendarData.h"
 #include "generation/ReminderDays.h"
 #include "generation/SpecifiedCalendarDataGenerator.h"

@@ -1,18 +1,10 @@
 #include "generation/SpecifiedCalendarDataGenerator.h"
 
+#include "anniversaries/AnniversaryOccurrences.h"
 #include "anniversaries/SpecifiedData.h"
 #include "conversion/qzLunarDateConverter.h"
-#include "generation/AnniversaryOccurrences.h"
 
 #include <utility>
-
-namespace {
-
-// The last days of a long and of a short lunar month.
-constexpr std::uint16_t LongMonthLastDay = 30;
-constexpr std::uint16_t ShortMonthLastDay = 29;
-
-} // namespace
 
 TSpecifiedCalendarSource::TSpecifiedCalendarSource(bool ADispDate,
                                                    const TSpecifiedDataList& ADataList)
@@ -52,31 +44,6 @@ const std::string& TSpecifiedCalendarSource::Summary() const {
 
 const std::string& TSpecifiedCalendarSource::ID() const {
     return Data().ID();
-}
-
-std::uint16_t AnniversaryDayInMonth(std::uint16_t ADay, std::uint16_t AMonthLength) {
-    if (ADay == LastDayOfMonth)
-        return AMonthLength;
-    if (ADay == LongMonthLastDay && AMonthLength == ShortMonthLastDay)
-        return ShortMonthLastDay;
-    return ADay;
-}
-
-TLunarDateRec PlaceAnniversary(std::uint16_t AMonth, std::uint16_t ADay, bool AIsLeapMonth,
-                               std::uint16_t AYear, const TqzLunarDateConverter& AConverter) {
-    // A month outside 1 to 12 is never looked up: the converter refuses the month itself.
-    if (!IsAnniversaryMonth(AMonth))
-        return MakeLunarDate(AYear, AMonth, ADay, false);
-    // The leap month where the year has one of this number; the ordinary month everywhere else.
-    const bool inLeapMonth =
-        AIsLeapMonth && AConverter.GetLunarDaysOfMonth(AYear, AMonth, true) != 0;
-    const std::uint16_t length = AConverter.GetLunarDaysOfMonth(AYear, AMonth, inLeapMonth);
-    return MakeLunarDate(AYear, AMonth, AnniversaryDayInMonth(ADay, length), inLeapMonth);
-}
-
-TLunarDateRec PlaceAnniversary(const TSpecifiedData& AData, std::uint16_t AYear,
-                               const TqzLunarDateConverter& AConverter) {
-    return PlaceAnniversary(AData.Month(), AData.Day(), AData.IsLeapMonth(), AYear, AConverter);
 }
 
 TSpecifiedCalendarDataGenerator::TSpecifiedCalendarDataGenerator(

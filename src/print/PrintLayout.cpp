@@ -1,11 +1,11 @@
 #include "print/PrintLayout.h"
 
 #include "anniversaries/AnniversaryCount.h"
+#include "anniversaries/AnniversaryOccurrences.h"
 #include "anniversaries/SpecifiedData.h"
 #include "conversion/qzLunarDateConverter.h"
 #include "facts/CalendarFacts.h"
 #include "facts/Ganji.h"
-#include "generation/AnniversaryOccurrences.h"
 
 #include <fmt/format.h>
 

@@ -27,6 +27,22 @@ struct TAnniversaryOccurrence {
     int Index = 0;
 };
 
+// The day an anniversary stored on ADay falls on in a lunar month of AMonthLength days (29 or
+// 30): the last day (99) is the month's length, and day 30 is kept on the 29th, the month's
+// last day, when the month has 29 days, as families keep a 기일 of a long month in a short one.
+// Every other day is given back as it is.
+std::uint16_t AnniversaryDayInMonth(std::uint16_t ADay, std::uint16_t AMonthLength);
+
+// The lunar date on which an anniversary falls in lunar year AYear: a leap-month anniversary in
+// that year's leap month of its number when the year has one, otherwise (and every ordinary
+// anniversary) in the ordinary month of its number, on the day AnniversaryDayInMonth gives.
+// A month outside 1 to 12, day 0 and days from 31 up are given back as they are, for the
+// converter to refuse with its own message.
+TLunarDateRec PlaceAnniversary(std::uint16_t AMonth, std::uint16_t ADay, bool AIsLeapMonth,
+                               std::uint16_t AYear, const TqzLunarDateConverter& AConverter);
+TLunarDateRec PlaceAnniversary(const TSpecifiedData& AData, std::uint16_t AYear,
+                               const TqzLunarDateConverter& AConverter);
+
 // The anniversary's event in lunar year ALunarYear: where PlaceAnniversary puts it, a day
 // earlier when it is held on its eve, titled with that year's count. None in a year in which it
 // has none (its year of birth, death or wedding and before). A stored value the converter
@@ -63,8 +79,3 @@ std::vector<TAnniversaryOccurrence> AnniversaryOccurrences(const TSpecifiedDataL
 std::optional<TAnniversaryOccurrence> NextOccurrence(const TSpecifiedData& AData,
                                                      const TSolarDateRec& AFrom,
                                                      const TqzLunarDateConverter& AConverter);
-
-// The solar date ADays after ADate (before it for a negative number).
-TSolarDateRec AddDays(const TSolarDateRec& ADate, int ADays);
-// The days from AFrom to ATo: 0 for the same day, negative when ATo comes first.
-int DaysBetween(const TSolarDateRec& AFrom, const TSolarDateRec& ATo);

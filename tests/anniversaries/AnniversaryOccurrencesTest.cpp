@@ -1,4 +1,4 @@
-#include "generation/AnniversaryOccurrences.h"
+#include "anniversaries/AnniversaryOccurrences.h"
 
 #include "anniversaries/SpecifiedData.h"
 #include "conversion/qzLunarDateConverter.h"

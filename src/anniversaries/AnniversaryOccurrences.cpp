@@ -1,9 +1,8 @@
-#include "generation/AnniversaryOccurrences.h"
+#include "anniversaries/AnniversaryOccurrences.h"
 
 #include "anniversaries/AnniversaryCount.h"
 #include "anniversaries/SpecifiedData.h"
 #include "conversion/qzLunarDateConverter.h"
-#include "generation/SpecifiedCalendarDataGenerator.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,18 +10,9 @@
 
 namespace {
 
-std::chrono::sys_days DaysOf(const TSolarDateRec& ADate) {
-    return std::chrono::sys_days(std::chrono::year_month_day(std::chrono::year(ADate.Year),
-                                                             std::chrono::month(ADate.Month),
-                                                             std::chrono::day(ADate.Day)));
-}
-
-TSolarDateRec DateOf(std::chrono::sys_days ADays) {
-    const std::chrono::year_month_day date(ADays);
-    return MakeSolarDate(static_cast<std::uint16_t>(static_cast<int>(date.year())),
-                         static_cast<std::uint16_t>(static_cast<unsigned>(date.month())),
-                         static_cast<std::uint16_t>(static_cast<unsigned>(date.day())));
-}
+// The last days of a long and of a short lunar month.
+constexpr std::uint16_t LongMonthLastDay = 30;
+constexpr std::uint16_t ShortMonthLastDay = 29;
 
 // The occurrence's days without its title, which is made only for the days that are kept.
 std::optional<TAnniversaryOccurrence> DaysInYear(const TSpecifiedData& AData,
@@ -34,11 +24,36 @@ std::optional<TAnniversaryOccurrence> DaysInYear(const TSpecifiedData& AData,
     const TLunarDateRec lunar = PlaceAnniversary(AData, ALunarYear, AConverter);
     TSolarDateRec solar = AConverter.LunarToSolar(lunar);
     if (HeldOnEve(AData))
-        solar = DateOf(DaysOf(solar) - std::chrono::days(1));
+        solar = AddDays(solar, -1);
     return TAnniversaryOccurrence{solar, lunar, std::string(), &AData, AIndex};
 }
 
 } // namespace
+
+std::uint16_t AnniversaryDayInMonth(std::uint16_t ADay, std::uint16_t AMonthLength) {
+    if (ADay == LastDayOfMonth)
+        return AMonthLength;
+    if (ADay == LongMonthLastDay && AMonthLength == ShortMonthLastDay)
+        return ShortMonthLastDay;
+    return ADay;
+}
+
+TLunarDateRec PlaceAnniversary(std::uint16_t AMonth, std::uint16_t ADay, bool AIsLeapMonth,
+                               std::uint16_t AYear, const TqzLunarDateConverter& AConverter) {
+    // A month outside 1 to 12 is never looked up: the converter refuses the month itself.
+    if (!IsAnniversaryMonth(AMonth))
+        return MakeLunarDate(AYear, AMonth, ADay, false);
+    // The leap month where the year has one of this number; the ordinary month everywhere else.
+    const bool inLeapMonth =
+        AIsLeapMonth && AConverter.GetLunarDaysOfMonth(AYear, AMonth, true) != 0;
+    const std::uint16_t length = AConverter.GetLunarDaysOfMonth(AYear, AMonth, inLeapMonth);
+    return MakeLunarDate(AYear, AMonth, AnniversaryDayInMonth(ADay, length), inLeapMonth);
+}
+
+TLunarDateRec PlaceAnniversary(const TSpecifiedData& AData, std::uint16_t AYear,
+                               const TqzLunarDateConverter& AConverter) {
+    return PlaceAnniversary(AData.Month(), AData.Day(), AData.IsLeapMonth(), AYear, AConverter);
+}
 
 std::optional<TAnniversaryOccurrence> OccurrenceInYear(const TSpecifiedData& AData,
                                                        std::uint16_t ALunarYear,
@@ -58,14 +73,6 @@ std::string AnniversaryEventTitle(const TAnniversaryOccurrence& AOccurrence, boo
                        AOccurrence.Title);
 }
 
-TSolarDateRec AddDays(const TSolarDateRec& ADate, int ADays) {
-    return DateOf(DaysOf(ADate) + std::chrono::days(ADays));
-}
-
-int DaysBetween(const TSolarDateRec& AFrom, const TSolarDateRec& ATo) {
-    return static_cast<int>((DaysOf(ATo) - DaysOf(AFrom)).count());
-}
-
 std::vector<TAnniversaryOccurrence>
 AnniversaryOccurrences(const TSpecifiedDataList& ADataList, const TSolarDateRec& AFrom,
                        const TSolarDateRec& ATo, const TqzLunarDateConverter& AConverter) {
@@ -74,9 +81,9 @@ AnniversaryOccurrences(const TSpecifiedDataList& ADataList, const TSolarDateRec&
     // a 입제 falls a day earlier, so the year after ATo's may reach back to its last day.
     const std::uint16_t firstYear = AConverter.SolarToLunar(AFrom).Year;
     const TSolarDateRec end = AConverter.SupportSolarEnd();
-    const TSolarDateRec to = DaysOf(ATo) < DaysOf(end) ? ATo : end;
+    const TSolarDateRec to = DayCountOf(ATo) < DayCountOf(end) ? ATo : end;
     std::vector<TAnniversaryOccurrence> occurrences;
-    if (DaysOf(to) < DaysOf(AFrom))
+    if (DayCountOf(to) < DayCountOf(AFrom))
         return occurrences;
     const std::uint16_t lastYear =
         std::min(static_cast<std::uint16_t>(AConverter.SolarToLunar(to).Year + 1),
@@ -84,15 +91,15 @@ AnniversaryOccurrences(const TSpecifiedDataList& ADataList, const TSolarDateRec&
     for (std::uint16_t year = firstYear; year <= lastYear; ++year)
         for (int i = 0; i < ADataList.Count(); ++i) {
             auto occurrence = DaysInYear(*ADataList.Get(i), year, AConverter, i);
-            if (occurrence && DaysOf(occurrence->Solar) >= DaysOf(AFrom) &&
-                DaysOf(occurrence->Solar) <= DaysOf(to)) {
+            if (occurrence && DayCountOf(occurrence->Solar) >= DayCountOf(AFrom) &&
+                DayCountOf(occurrence->Solar) <= DayCountOf(to)) {
                 occurrence->Title = TitleWithCount(*occurrence->Data, year);
                 occurrences.push_back(std::move(*occurrence));
             }
         }
     std::stable_sort(occurrences.begin(), occurrences.end(),
                      [](const TAnniversaryOccurrence& A, const TAnniversaryOccurrence& B) {
-                         return DaysOf(A.Solar) < DaysOf(B.Solar) ||
+                         return DayCountOf(A.Solar) < DayCountOf(B.Solar) ||
                                 (A.Solar == B.Solar && A.Index < B.Index);
                      });
     return occurrences;
@@ -105,7 +112,7 @@ std::optional<TAnniversaryOccurrence> NextOccurrence(const TSpecifiedData& AData
         const std::uint16_t lastYear = AConverter.SupportLunarEnd().Year;
         for (std::uint16_t year = AConverter.SolarToLunar(AFrom).Year; year <= lastYear; ++year) {
             auto occurrence = OccurrenceInYear(AData, year, AConverter);
-            if (occurrence && DaysOf(occurrence->Solar) >= DaysOf(AFrom))
+            if (occurrence && DayCountOf(occurrence->Solar) >= DayCountOf(AFrom))
                 return occurrence;
         }
     } catch (const ERangeError&) {
