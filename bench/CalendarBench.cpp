@@ -7,7 +7,7 @@
 // Run: build/bench/CalendarBench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // 2>/dev/null (each writer leaves its one-line diagnostic on standard error).
 #include "anniversaries/SpecifiedData.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

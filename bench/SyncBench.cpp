@@ -26,12 +26,12 @@
 #include "../tests/support/XandikosServer.h"
 
 #include "anniversaries/SpecifiedData.h"
-#include "generation/MakeCalendarController.h"
+#include "anniversaries/SpecifiedDataController.h"
+#include "making/MakeCalendarController.h"
+#include "sync/AnniversarySync.h"
 #include "sync/CalDAVClient.h"
 #include "sync/CalDAVCollection.h"
 #include "sync/SyncState.h"
-#include "anniversaries/SpecifiedDataController.h"
-#include "sync/AnniversarySync.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>

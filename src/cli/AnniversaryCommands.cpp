@@ -5,7 +5,7 @@
 #include "anniversaries/Environment.h"
 #include "anniversaries/SpecifiedDataController.h"
 #include "common/UserText.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 
 #include <ctime>
 #include <fmt/format.h>

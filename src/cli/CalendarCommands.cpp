@@ -2,7 +2,7 @@
 
 #include "anniversaries/SpecifiedDataController.h"
 #include "common/Exception.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 
 #include <fmt/format.h>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "anniversaries/SpecifiedDataController.h"
 #include "conversion/qzLunarDateConverter.h"
 #include "facts/CalendarFacts.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 
 #include <algorithm>
 #include <chrono>

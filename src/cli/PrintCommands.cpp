@@ -4,7 +4,7 @@
 #include "common/AtomicFile.h"
 #include "common/Exception.h"
 #include "facts/CalendarFacts.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 #include "print/PrintPainter.h"
 
 #include <ostream>

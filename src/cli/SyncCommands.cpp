@@ -1,7 +1,7 @@
 #include "cli/Roruv.h"
 
 #include "anniversaries/Environment.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 #include "sync/Netrc.h"
 #include "sync/SyncJob.h"
 

@@ -51,6 +51,13 @@ private:
     std::string FValue;
 };
 
+// How an event writes one line break of a text: a backslash and an n.
+inline constexpr std::string_view EscapedLineBreak = "\\n";
+
+// The text with every line break (CR LF, CR or LF) written as EscapedLineBreak and nothing
+// else changed, as the phone form writes its texts.
+std::string EscapeLineBreaks(std::string_view AText);
+
 // Appends a text value as iCalendar writes it: backslash, semicolon and comma behind a
 // backslash, each line break (CR LF, CR or LF) as the two characters \n. What cannot stand in
 // a text value becomes U+FFFD: bytes that are not UTF-8, one for each, and control characters
@@ -61,6 +68,13 @@ void AppendEscapedText(std::string& AOut, std::string_view AText);
 // its CR LF, every piece after the first starting with one space, and no cut inside a UTF-8
 // character.
 void AppendFoldedLine(std::string& AOut, std::string_view ALine);
+
+// Appends a DATE value, "YYYYMMDD".
+void AppendDate(std::string& AOut, const std::chrono::year_month_day& ADate);
+
+// The TRIGGER value of a reminder ADays before an all-day event: relative to the event's
+// start (midnight), "-P{N-1}DT15H" for N of 1 and up, "PT9H" on the day itself.
+std::string ReminderTrigger(std::uint16_t ADays);
 
 // Appends the content lines that carry an anniversary record in an event of its own, so that
 // the record can be read back from any one of its events: X-RORUV-RECORD-ID, -MONTH, -DAY

@@ -1,25 +1,44 @@
 #include "ical/ICalendar.h"
 
 #include "anniversaries/AnniversaryCount.h"
-
 #include "common/Decimal.h"
 #include "common/TextCodec.h"
 #include "common/UserText.h"
-#include "output/CalendarDataSaver.h"
-#include "output/CalendarReminders.h"
+
+#include <fmt/format.h>
 
 namespace {
 
 constexpr std::size_t FoldWidth = 75;
 
-// Appends "YYYYMMDD".
+} // namespace
+
 void AppendDate(std::string& AOut, const std::chrono::year_month_day& ADate) {
     AppendFixedDigits(AOut, static_cast<unsigned>(static_cast<int>(ADate.year())), 4);
     AppendFixedDigits(AOut, static_cast<unsigned>(ADate.month()), 2);
     AppendFixedDigits(AOut, static_cast<unsigned>(ADate.day()), 2);
 }
 
-} // namespace
+std::string ReminderTrigger(std::uint16_t ADays) {
+    // 09:00 on the day N days before: N - 1 whole days and 15 hours before midnight.
+    if (ADays == 0)
+        return "PT9H";
+    return fmt::format("-P{0}DT15H", ADays - 1);
+}
+
+std::string EscapeLineBreaks(std::string_view AText) {
+    std::string result;
+    result.reserve(AText.size());
+    for (std::size_t i = 0; i < AText.size();) {
+        if (const std::size_t length = LineBreakAt(AText, i)) {
+            result.append(EscapedLineBreak);
+            i += length;
+        } else {
+            result.push_back(AText[i++]);
+        }
+    }
+    return result;
+}
 
 void AppendEscapedText(std::string& AOut, std::string_view AText) {
     for (std::size_t i = 0; i < AText.size();) {

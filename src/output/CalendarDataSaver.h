@@ -2,9 +2,7 @@
 
 #include "common/TextCodec.h"
 
-#include <chrono>
 #include <cstddef>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,18 +10,12 @@
 class TAtomicFile;
 class TCalendarData;
 
-// How a calendar file writes one line break of a text: a backslash and an n.
-inline constexpr std::string_view EscapedLineBreak = "\\n";
-
-// The text with every line break written as EscapedLineBreak.
-std::string EscapeLineBreaks(std::string_view AText);
-
 // Writes calendar entries to a file. The file is built beside the path and put in place only by
 // Commit: a writer that is destroyed without it leaves whatever stood at the path untouched.
 // A concrete writer knows one calendar format; the caller calls BeginSave, AddData once per
-// entry, EndSave and Commit, in that order. A writer made without a path keeps its bytes in
-// memory instead (calendar texts sent to a server); Commit then does nothing. Each writer names
-// the encoding of its format; this class owns the file and encodes every line once.
+// entry, EndSave and Commit, in that order. The lines themselves come from the iCalendar unit;
+// each writer names the encoding of its format, and this class owns the file and encodes every
+// line once.
 class TCalendarDataSaver {
 public:
     // Raises EFCreateError ("Cannot create file ...") when the file cannot be made.
@@ -47,40 +39,16 @@ public:
     const std::string& FilePath() const { return FFilePath; }
 
 protected:
-    // A writer whose bytes stay in memory, for TakeMemory.
-    explicit TCalendarDataSaver(TTextEncoding AEncoding);
-    // The bytes written in memory since the last call.
-    std::string TakeMemory();
-
-    // Appends one line and CR LF, in the writer's encoding.
-    void WriteLine(std::string_view AText);
     // Appends several lines at once, each already ending in CR LF, in the writer's encoding.
     void WriteLines(std::string_view ALines);
     // Appends bytes as they are.
     void WriteBytes(const void* AData, std::size_t ACount);
-
-    // The day an entry's all-day event falls on and the day after it (its DTSTART and DTEND).
-    // Raises "Invalid argument to date encode" for a solar date that is not a real date.
-    struct TEventDays {
-        std::chrono::year_month_day Start;
-        std::chrono::year_month_day End;
-    };
-    static TEventDays EventDaysOf(const TCalendarData& AData);
-    // Appends "YYYYMMDD".
-    static void AppendDate(std::string& AOut, const std::chrono::year_month_day& ADate);
-    // "YYYYMMDD'T'HHNNSS" of a time as local wall-clock time, or with AUtc as UTC followed by
-    // Z. Entries made within one second share the text, so it is formatted once per second.
-    const std::string& FormatTimeStamp(std::chrono::system_clock::time_point ATime, bool AUtc);
 
     std::string FFilePath;
     std::unique_ptr<TAtomicFile> FFileStream;
 
 private:
     TTextEncoding FEncoding;
-    std::string FEncoded; // reused by WriteLine, so a line costs no allocation
-    std::string FMemory;  // the bytes of a writer without a file
+    std::string FEncoded; // reused by WriteLines, so a line costs no allocation
     bool FKeepExisting = false;
-    std::time_t FStampSecond = -1;
-    bool FStampUtc = false;
-    std::string FStampText;
 };

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ical/CalendarEvents.h"
 #include "output/CalendarDataSaver.h"
 
-// Writes entries as an iCalendar file: UTF-16LE with a byte-order mark, CR LF after every line,
-// a fixed header with the Asia/Seoul time zone, one all-day event of twelve lines per entry and
-// the closing line.
+// Writes entries as an iCalendar file in the phone form: UTF-16LE with a byte-order mark, the
+// phone form's header and events (ical/CalendarEvents.h) and the closing line.
 class TCalendarSaverToICS : public TCalendarDataSaver {
 public:
     explicit TCalendarSaverToICS(std::string APath);
@@ -15,5 +15,6 @@ public:
     void AddData(const TCalendarData& AData) override;
 
 private:
-    std::string FLine;
+    TTimeStampText FCreated;
+    std::string FLine; // the lines of one event, built before they are written together
 };

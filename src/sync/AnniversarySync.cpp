@@ -1,9 +1,9 @@
 #include "sync/AnniversarySync.h"
 
 #include "anniversaries/SpecifiedDataController.h"
-#include "generation/MakeCalendarController.h"
+#include "generation/CalendarMaker.h"
+#include "ical/CalendarEvents.h"
 #include "ical/ICalendar.h"
-#include "output/CalendarDataSaverToStandardICS.h"
 #include "sync/SyncError.h"
 #include "sync/SyncEvents.h"
 
@@ -175,7 +175,7 @@ namespace {
 // One attempt: false when the file changed between reading it and writing it.
 std::optional<TSyncResult> TrySync(TCalendarCollection& ACollection, const TSyncStateFile* AState,
                                    TSpecifiedDateController& ALocal,
-                                   TMakeCalendarController& AMaker,
+                                   TCalendarMaker& AMaker,
                                    const TAnniversarySyncOptions& AOptions,
                                    TSyncObserver* AObserver) {
     const std::vector<TSpecifiedData> local = LocalRecords(ALocal);
@@ -270,7 +270,7 @@ std::optional<TSyncResult> TrySync(TCalendarCollection& ACollection, const TSync
 } // namespace
 
 TSyncResult SyncAnniversaries(TCalendarCollection& ACollection, const TSyncStateFile* AState,
-                              TSpecifiedDateController& ALocal, TMakeCalendarController& AMaker,
+                              TSpecifiedDateController& ALocal, TCalendarMaker& AMaker,
                               const TAnniversarySyncOptions& AOptions, TSyncObserver* AObserver) {
     if (!ALocal.LoadError().empty())
         throw Exception(ALocal.LoadError()); // an unreadable file is no empty list

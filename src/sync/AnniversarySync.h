@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-class TMakeCalendarController;
+class TCalendarMaker;
 class TSpecifiedDateController;
 
 // The anniversaries kept in step both ways, record by record, between this computer's file and
@@ -84,6 +84,6 @@ std::string RecordLineName(const TSpecifiedData& ARecord);
 // before anything is sent.
 TSyncResult SyncAnniversaries(TCalendarCollection& ACollection, const TSyncStateFile* AState,
                               TSpecifiedDateController& ALocal,
-                              TMakeCalendarController& AMaker,
+                              TCalendarMaker& AMaker,
                               const TAnniversarySyncOptions& AOptions,
                               TSyncObserver* AObserver = nullptr);

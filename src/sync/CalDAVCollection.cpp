@@ -65,7 +65,7 @@ TSyncResult SyncCalDAVCalendar(TCalDAVClient& AClient, const std::string& AUser,
 
 TSyncResult SyncCalDAVAnniversaries(TCalDAVClient& AClient, const std::string& AUser,
                                     TSpecifiedDateController& ALocal,
-                                    TMakeCalendarController& AMaker,
+                                    TCalendarMaker& AMaker,
                                     const TAnniversarySyncOptions& AOptions,
                                     TSyncObserver* AObserver) {
     TCalDAVCollection collection(AClient);

@@ -37,6 +37,6 @@ TSyncResult SyncCalDAVCalendar(TCalDAVClient& AClient, const std::string& AUser,
 // keeping its state as SyncCalDAVCalendar does. Raises what SyncAnniversaries raises.
 TSyncResult SyncCalDAVAnniversaries(TCalDAVClient& AClient, const std::string& AUser,
                                     TSpecifiedDateController& ALocal,
-                                    TMakeCalendarController& AMaker,
+                                    TCalendarMaker& AMaker,
                                     const TAnniversarySyncOptions& AOptions,
                                     TSyncObserver* AObserver = nullptr);

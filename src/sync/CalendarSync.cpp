@@ -1,8 +1,8 @@
 #include "sync/CalendarSync.h"
 
 #include "common/Exception.h"
+#include "ical/CalendarEvents.h"
 #include "ical/ICalendar.h"
-#include "output/CalendarDataSaverToStandardICS.h"
 #include "sync/SyncError.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "anniversaries/SpecifiedDataController.h"
 #include "common/Exception.h"
-#include "generation/MakeCalendarController.h"
+#include "generation/CalendarMaker.h"
 #include "sync/AnniversarySync.h"
 #include "sync/CalDAVCollection.h"
 
@@ -15,17 +15,17 @@ const char* const NoDataFolderMessage = "기념일 파일을 둘 폴더가 없�
 
 } // namespace
 
-TSyncJob SyncJobOf(TMakeCalendarController& AMaker, const TSyncRequest& ARequest,
+TSyncJob SyncJobOf(TCalendarMaker& AMaker, const TSyncRequest& ARequest,
                    const TSpecifiedDataList* AList) {
     AMaker.CheckRange(ARequest.From, ARequest.To);
     TSyncJob job;
     job.Request = ARequest;
     if (ARequest.Kind == sykLunar) {
-        job.Title = TMakeCalendarController::LunarCalendarTitle(ARequest.From, ARequest.To);
+        job.Title = TCalendarMaker::LunarCalendarTitle(ARequest.From, ARequest.To);
         job.Events = LunarSyncEvents(AMaker, ARequest.From, ARequest.To, ARequest.Mode,
                                      ARequest.Reminders, ARequest.WithTerms);
     } else {
-        job.Title = TMakeCalendarController::SpecifiedCalendarTitle(ARequest.From, ARequest.To);
+        job.Title = TCalendarMaker::SpecifiedCalendarTitle(ARequest.From, ARequest.To);
         if (AList != nullptr)
             job.Events = AnniversarySyncEvents(AMaker, ARequest.From, ARequest.To,
                                                ARequest.WithDates, *AList, ARequest.Reminders);
@@ -63,7 +63,7 @@ TSyncResult RunSyncJob(const TSyncJob& AJob, const TSyncRequest& ARequest,
         client.SetWaitListener(AHooks.Waiting);
     ResolveCalendar(client, request);
     if (twoWay) {
-        TMakeCalendarController maker;
+        TCalendarMaker maker;
         return SyncCalDAVAnniversaries(client, request.Server.User, *local, maker, options,
                                        AHooks.Observer);
     }

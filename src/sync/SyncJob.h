@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class TMakeCalendarController;
+class TCalendarMaker;
 class TSpecifiedDataList;
 
 // One sync, the same for roruv's sync commands and the window's dialog: the request, the
@@ -41,7 +41,7 @@ struct TSyncJob {
 // lunar-ics and anniversary-ics make them in the standard form: the lunar calendar's as the
 // request says, or the anniversaries of AList (none without a list). Raises what making the
 // calendar file raises.
-TSyncJob SyncJobOf(TMakeCalendarController& AMaker, const TSyncRequest& ARequest,
+TSyncJob SyncJobOf(TCalendarMaker& AMaker, const TSyncRequest& ARequest,
                    const TSpecifiedDataList* AList = nullptr);
 
 // How a run reaches its front end; each may be left out.

@@ -2,7 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/SpecifiedFilePlace.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 #include "print/PrintPainter.h"
 #include "ui/MainFormView.h"
 

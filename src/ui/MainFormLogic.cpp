@@ -2,14 +2,14 @@
 
 #include "anniversaries/AnniversaryCount.h"
 
-#include "RoruvVersion.h"
 #include "anniversaries/SpecifiedData.h"
 #include "anniversaries/SpecifiedDataController.h"
 #include "anniversaries/SpecifiedDataFileToIni.h"
 #include "common/Decimal.h"
 #include "common/Exception.h"
 #include "common/SpecifiedFilePlace.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
+#include "RoruvVersion.h"
 #include "ui/EditInput.h"
 #include "ui/SpecifiedFormLogic.h"
 

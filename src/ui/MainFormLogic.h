@@ -2,7 +2,7 @@
 
 #include "conversion/CalendarCommons.h"
 #include "facts/CalendarFacts.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 #include "ui/MainFormView.h"
 #include "ui/SyncDialogLogic.h"
 

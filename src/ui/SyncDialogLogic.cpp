@@ -2,6 +2,7 @@
 
 #include "common/InstalledDataFile.h"
 #include "common/UserText.h"
+#include "making/MakeCalendarController.h"
 #include "sync/CalDAVClient.h"
 
 // The providers file is UTF-8 and stays so: SimpleIni needs no converter of its own.

@@ -5,7 +5,7 @@
 #include "RoruvRun.h"
 
 #include "anniversaries/SpecifiedData.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 #include "sync/SyncEvents.h"
 
 #include <algorithm>

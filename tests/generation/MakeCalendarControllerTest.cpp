@@ -2,7 +2,7 @@
 
 #include "anniversaries/SpecifiedData.h"
 #include "common/Exception.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 
 #include <csignal>
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 #include "IcsTestFile.h"
 
 #include "anniversaries/SpecifiedData.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 #include "output/CalendarDataSaverToStandardICS.h"
 
 #include <chrono>

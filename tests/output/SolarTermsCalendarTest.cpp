@@ -1,7 +1,7 @@
 #include "IcsTestFile.h"
 
 #include "conversion/SolarTerms.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,7 +6,7 @@
 
 #include "anniversaries/SpecifiedData.h"
 #include "common/Exception.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

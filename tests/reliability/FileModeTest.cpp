@@ -3,7 +3,7 @@
 #include "FaultInjection.h"
 
 #include "anniversaries/SpecifiedDataController.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "anniversaries/SpecifiedDataController.h"
 #include "common/AtomicFile.h"
 #include "common/FileLock.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 
 #include <csignal>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "../support/RadicaleServer.h"
 
 #include "anniversaries/SpecifiedData.h"
-#include "generation/MakeCalendarController.h"
 #include "ical/ICalendar.h"
+#include "making/MakeCalendarController.h"
 #include "sync/CalDAVClient.h"
 #include "sync/CalDAVCollection.h"
 #include "sync/CalendarSync.h"

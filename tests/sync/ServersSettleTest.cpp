@@ -7,8 +7,8 @@
 #include "../support/XandikosServer.h"
 
 #include "anniversaries/SpecifiedData.h"
-#include "generation/MakeCalendarController.h"
 #include "ical/ICalendar.h"
+#include "making/MakeCalendarController.h"
 #include "sync/CalDAVCollection.h"
 #include "sync/SyncState.h"
 

@@ -6,8 +6,8 @@
 #include "../support/TempFolder.h"
 
 #include "anniversaries/SpecifiedDataController.h"
-#include "generation/MakeCalendarController.h"
 #include "ical/ICalendar.h"
+#include "making/MakeCalendarController.h"
 #include "sync/AnniversarySync.h"
 #include "sync/SyncState.h"
 

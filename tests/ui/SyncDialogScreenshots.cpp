@@ -9,7 +9,7 @@
 #include "ScreenshotSupport.h"
 
 #include "anniversaries/SpecifiedData.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 #include "ui/FormSupport.h"
 #include "ui/SyncDialog.h"
 

@@ -11,7 +11,7 @@
 
 #include "anniversaries/SpecifiedData.h"
 #include "anniversaries/SpecifiedDataController.h"
-#include "generation/MakeCalendarController.h"
+#include "making/MakeCalendarController.h"
 
 #include <QCheckBox>
 #include <QComboBox>
