@@ -135,12 +135,17 @@ protected:
     // tests' own servers write too) and takes that port.
     void WaitForListening() {
         const std::regex listening(R"(Listening on '\[127\.0\.0\.1\]:(\d+)')");
-        std::smatch match;
+        // The port is read while the log's text is still alive: a match points into it.
+        int port = 0;
         WaitUntil([&] {
             const std::string text = LogText();
-            return std::regex_search(text, match, listening);
+            std::smatch match;
+            if (!std::regex_search(text, match, listening))
+                return false;
+            port = std::stoi(match[1]);
+            return true;
         });
-        FPort = std::stoi(match[1]);
+        FPort = port;
     }
     // Waits until the port the server was told takes connections, and takes that port.
     void WaitForAnswer(int APort) {
