@@ -17,9 +17,11 @@ bash scripts/setup.sh
 # changed, whatever folder the checkout is in (paths count relative to it).
 export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
 launcher=-DCMAKE_CXX_COMPILER_LAUNCHER=ccache
-# The tests' precompiled headers: ccache may reuse a compile that read one (it hashes the header
-# itself, not its time).
+# The precompiled headers: ccache may reuse a compile that read one (it hashes the header itself,
+# not its time). ccache takes a source's headers from the compiler's own list of them instead of
+# running the preprocessor first, which made each compile that missed the cache slower.
 export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+export CCACHE_DEPEND=1
 # Line tables are all a failing test's or a sanitizer's stack trace needs; full debug info made
 # every compile about a third slower.
 debuginfo=-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
