@@ -18,8 +18,8 @@
 // into the program's own work and the kernel's (sockets, waiting) per sync; the 600 events
 // are made before the timing starts.
 //
-// Run: build/bench/SyncBench --benchmark_min_time=1x   (each case's time is one whole sync;
-// the empty calendar each write case needs is made outside the timing).
+// Run: build/bench/SyncBench   (each case runs a fixed number of whole syncs, five or two, and
+// its time is one sync's; the empty calendar each write case needs is made outside the timing).
 
 #include "../tests/support/RadicaleServer.h"
 #include "../tests/support/TempFolder.h"
