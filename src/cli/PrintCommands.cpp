@@ -16,16 +16,23 @@ namespace {
 
 int Print(TRoruvContext& AContext, const TPrintJob& AJob) {
     const std::string path = AContext.Value("-o").value_or(PrintFileName(AJob));
-    if (!AContext.Has("--force") && TMakeCalendarController::FileExists(path))
+    const bool force = AContext.Has("--force");
+    if (!force && TMakeCalendarController::FileExists(path))
         throw Exception(TMakeCalendarController::FileExistsMessage(path));
     const TCalendarFacts facts = LoadFacts(AContext);
     const auto anniversaries = OpenAnniversaries(AContext);
     const TPrintSheets sheets = LayOut(AJob, facts, &anniversaries->DataList());
     const QByteArray pdf = SheetsPdf(sheets, QString::fromStdString(PrintTitle(AJob)));
-    // Written beside the path and put in place whole, as the calendar files are.
+    // Written beside the path and put in place whole, as the calendar files are; without
+    // --force only if the name is still free, whatever another program made there meanwhile.
     TAtomicFile file(path);
     file.Write(pdf.constData(), static_cast<std::size_t>(pdf.size()));
-    file.Commit();
+    try {
+        file.Commit(force ? TAtomicFile::TPlacement::Replace
+                          : TAtomicFile::TPlacement::KeepExisting);
+    } catch (const EFileExists&) {
+        throw Exception(TMakeCalendarController::FileExistsMessage(path));
+    }
     AContext.Out << path << "\n";
     return ExitOk;
 }

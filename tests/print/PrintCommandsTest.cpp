@@ -191,6 +191,19 @@ TEST_F(PrintCommands, AnExistingFileIsReplacedOnlyWithForce) {
     EXPECT_EQ(ReadText(FFolder / "-2027-02.pdf").substr(0, 5), "%PDF-");
 }
 
+// A file that another program makes at the name after roruv found it free is kept. The
+// anniversaries come through a pipe, which holds roruv until the other file is there.
+TEST_F(PrintCommands, AFileMadeMeanwhileIsNeverReplacedWithoutForce) {
+    const TRun Run = Shell(
+        FFolder, "mkfifo a.pipe && { exec 3>a.pipe; echo other >list.pdf;"
+                 " printf '[a]\\nMonth=8\\nDay=15\\nSummary=T1\\n' >&3; exec 3>&-; } & " +
+                     Quoted(Roruv) + " --data a.pipe print list 2025 -o list.pdf; s=$?; wait; exit $s");
+    EXPECT_EQ(Run.Status, 1) << Run.Err;
+    EXPECT_NE(Run.Err.find("list.pdf 파일이 이미 존재합니다."), std::string::npos) << Run.Err;
+    EXPECT_EQ(ReadText(FFolder / "list.pdf"), "other\n");
+    EXPECT_EQ(FFolder.Names(), (std::set<std::string>{"a.pipe", "list.pdf"}));
+}
+
 TEST_F(PrintCommands, AFolderThatCannotBeWrittenKeepsNoPartOfTheFile) {
     { std::ofstream NotAFolder(FFolder / "plain"); }
     TRun Run = Print("month 2027-02 -o plain/february.pdf");
