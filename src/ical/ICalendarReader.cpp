@@ -2,6 +2,7 @@
 
 #include "anniversaries/AnniversaryCount.h"
 #include "common/Decimal.h"
+#include "common/UserText.h"
 
 #include <algorithm>
 #include <deque>
@@ -202,13 +203,14 @@ std::vector<std::string> Properties(std::string_view AText) {
     return properties;
 }
 
-// A text value unescaped; a line break becomes a space, as the value is shown on one line.
-std::string Unescaped(std::string_view AValue) {
+// A text value unescaped, \n and \N becoming ALineBreak: a space where the value is shown on
+// one line, a line feed where a text the file cannot hold must show as one.
+std::string Unescaped(std::string_view AValue, char ALineBreak = ' ') {
     std::string text;
     for (std::size_t i = 0; i < AValue.size(); ++i) {
         if (AValue[i] == '\\' && i + 1 < AValue.size()) {
             const char next = AValue[++i];
-            text.push_back(next == 'n' || next == 'N' ? ' ' : next);
+            text.push_back(next == 'n' || next == 'N' ? ALineBreak : next);
         } else {
             text.push_back(AValue[i]);
         }
@@ -285,21 +287,6 @@ std::string MeaningDigest(std::string_view AText) {
 
 namespace {
 
-// A text value unescaped exactly: \n and \N as a line feed, so that a text the file cannot
-// hold shows as one.
-std::string UnescapedExactly(std::string_view AValue) {
-    std::string text;
-    for (std::size_t i = 0; i < AValue.size(); ++i) {
-        if (AValue[i] == '\\' && i + 1 < AValue.size()) {
-            const char next = AValue[++i];
-            text.push_back(next == 'n' || next == 'N' ? '\n' : next);
-        } else {
-            text.push_back(AValue[i]);
-        }
-    }
-    return text;
-}
-
 std::optional<std::uint16_t> SmallNumber(std::string_view AValue) {
     const auto number = ParseDecimal(std::string(AValue));
     if (!number || *number < 0 || *number > 65535)
@@ -351,7 +338,7 @@ TEventRecord ReadRecordProperties(std::string_view AText) {
     for (const char* required : {"ID", "MONTH", "DAY", "TEXT"})
         if (value(required) == nullptr)
             return bad(required, "");
-    record.SetID(UnescapedExactly(*id));
+    record.SetID(Unescaped(*id, '\n'));
     // An ID that the anniversary file cannot hold as a section's name.
     if (record.ID().empty() ||
         record.ID().find_first_of(std::string_view("\r\n]\0", 4)) != std::string::npos ||
@@ -366,8 +353,8 @@ TEventRecord ReadRecordProperties(std::string_view AText) {
     if (!dayNumber || !IsAnniversaryDay(*dayNumber))
         return bad("DAY", *day);
     record.SetDay(*dayNumber);
-    record.SetSummary(UnescapedExactly(*text));
-    if (record.Summary().find_first_of("\r\n") != std::string::npos)
+    record.SetSummary(Unescaped(*text, '\n'));
+    if (HasLineBreak(record.Summary()))
         return bad("TEXT", *text);
     if (const std::string* leap = value("LEAP")) {
         if (*leap != "1")
