@@ -74,6 +74,19 @@ constexpr TSolarDateRec AddDays(const TSolarDateRec& ADate, int ADays) {
     return SolarDateOfDayCount(DayCountOf(ADate) + std::chrono::days(ADays));
 }
 
+// The day of the week of a real solar date: 0 for Sunday to 6 for Saturday.
+constexpr int WeekdayOf(const TSolarDateRec& ADate) {
+    return static_cast<int>(std::chrono::weekday(DayCountOf(ADate)).c_encoding());
+}
+
+// The number of days of a solar month.
+constexpr std::uint16_t SolarMonthLength(std::uint16_t AYear, std::uint16_t AMonth) {
+    return static_cast<std::uint16_t>(static_cast<unsigned>(
+        std::chrono::year_month_day_last(std::chrono::year(AYear),
+                                         std::chrono::month_day_last(std::chrono::month(AMonth)))
+            .day()));
+}
+
 // The days from AFrom to ATo: 0 for the same day, negative when ATo comes first.
 constexpr int DaysBetween(const TSolarDateRec& AFrom, const TSolarDateRec& ATo) {
     return static_cast<int>((DayCountOf(ATo) - DayCountOf(AFrom)).count());

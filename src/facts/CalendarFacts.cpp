@@ -3,6 +3,7 @@
 #include "anniversaries/AnniversaryOccurrences.h"
 #include "anniversaries/SpecifiedData.h"
 #include "common/InstalledDataFile.h"
+#include "conversion/CalendarCommons.h"
 #include "conversion/qzLunarDateConverter.h"
 
 #include <array>
@@ -13,12 +14,6 @@
 namespace {
 
 constexpr std::array<std::string_view, 7> WeekdayNames = {"일", "월", "화", "수", "목", "금", "토"};
-
-int WeekdayOf(const TSolarDateRec& ADate) {
-    using namespace std::chrono;
-    const sys_days date = year_month_day{year{ADate.Year}, month{ADate.Month}, day{ADate.Day}};
-    return static_cast<int>(weekday{date}.c_encoding());
-}
 
 } // namespace
 

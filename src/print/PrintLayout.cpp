@@ -3,6 +3,7 @@
 #include "anniversaries/AnniversaryCount.h"
 #include "anniversaries/AnniversaryOccurrences.h"
 #include "anniversaries/SpecifiedData.h"
+#include "conversion/CalendarCommons.h"
 #include "conversion/qzLunarDateConverter.h"
 #include "facts/CalendarFacts.h"
 #include "facts/Ganji.h"
@@ -34,19 +35,6 @@ constexpr double ListBottomGap = 6;
 constexpr double SolarColumnWidth = 100;
 constexpr double LunarColumnWidth = 72;
 constexpr double MemorialColumnWidth = 100;
-
-int WeekdayOf(const TSolarDateRec& ADate) {
-    using namespace std::chrono;
-    return static_cast<int>(
-        weekday(sys_days(year_month_day(year(ADate.Year), month(ADate.Month), day(ADate.Day))))
-            .c_encoding());
-}
-
-int DaysInMonth(TYearMonth AMonth) {
-    using namespace std::chrono;
-    return static_cast<int>(static_cast<unsigned>(
-        year_month_day_last(year(AMonth.Year), month_day_last(month(AMonth.Month))).day()));
-}
 
 TInk DayInk(const TMonthCell& ACell) {
     if (!ACell.InMonth)
@@ -99,7 +87,7 @@ TPrintBox PrintArea(bool ALandscape) {
 
 int WeeksOfMonth(TYearMonth AMonth) {
     const int Leading = WeekdayOf(MakeSolarDate(AMonth.Year, AMonth.Month, 1));
-    return (Leading + DaysInMonth(AMonth) + MonthPageColumns - 1) / MonthPageColumns;
+    return (Leading + SolarMonthLength(AMonth.Year, AMonth.Month) + MonthPageColumns - 1) / MonthPageColumns;
 }
 
 std::vector<TPrintText> FittedLines(std::vector<TPrintText> ALines, double ABoxHeight) {

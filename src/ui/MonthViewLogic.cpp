@@ -1,21 +1,14 @@
 #include "ui/MonthViewLogic.h"
 
+#include "conversion/CalendarCommons.h"
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include <algorithm>
 #include <chrono>
 
-namespace {
-
 using namespace std::chrono;
-
-std::uint16_t LastDayOf(TYearMonth AMonth) {
-    return static_cast<std::uint16_t>(static_cast<unsigned>(
-        year_month_day_last(year(AMonth.Year), month_day_last(month(AMonth.Month))).day()));
-}
-
-} // namespace
 
 std::string CellAccessibleText(const TMonthCell& ACell) {
     if (!ACell.Choosable)
@@ -77,6 +70,6 @@ TSolarDateRec MoveMonths(const TSolarDateRec& AChosen, int AMonths) {
 }
 
 TSolarDateRec DayInMonth(TYearMonth AMonth, std::uint16_t ADay) {
-    const std::uint16_t Day = std::clamp<std::uint16_t>(ADay, 1, LastDayOf(AMonth));
+    const std::uint16_t Day = std::clamp<std::uint16_t>(ADay, 1, SolarMonthLength(AMonth.Year, AMonth.Month));
     return ClampToRange(MakeSolarDate(AMonth.Year, AMonth.Month, Day));
 }
