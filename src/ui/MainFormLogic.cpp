@@ -336,8 +336,9 @@ TMainFormLogic::NextSpecifiedDate(const TSpecifiedData& ARecord) const {
         FMakeCalendarCtrl->NextOccurrence(ARecord, From);
     if (!Next)
         return std::nullopt;
+    // The count of that day: once this year's day has passed, the next one is a year on.
     return TSpecifiedNextDate{Next->Solar, DaysBetween(From, Next->Solar),
-                              CountText(ARecord, FMakeCalendarCtrl->SolarToLunar(From).Year)};
+                              CountText(ARecord, Next->Lunar.Year)};
 }
 
 void TMainFormLogic::LoadSpecifiedList() {

@@ -54,8 +54,8 @@ struct TSaveChoice {
 };
 
 // The solar day on which an anniversary next falls, today included (the eve for a 기일 held on
-// its eve), and the days until then; with the anniversary's count in the lunar year of today
-// ("칠순 · 만 69세", "10주기"), empty for a record that knows no kind or has no event this year.
+// its eve), and the days until then; with the anniversary's count on that day ("칠순 · 만 70세",
+// "10주기"), empty for a record that knows no kind.
 struct TSpecifiedNextDate {
     TSolarDateRec Solar;
     int DaysUntil = 0;

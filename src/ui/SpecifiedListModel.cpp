@@ -16,7 +16,7 @@ struct TColumnInfo {
 constexpr TColumnInfo Columns[TSpecifiedListModel::colCount] = {
     {"음력일자", 100},
     {"다음 양력", 130},
-    {"올해", 110},
+    {"그날 햇수", 110}, // the count on the day in 다음 양력
     {"기념일 종류", 0}, // the rest of the list's width
 };
 

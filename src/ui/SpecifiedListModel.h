@@ -23,7 +23,7 @@ public:
     enum TColumn : int {
         colLunarDate, // "%.2d월 %s일"
         colNextDate,  // "2027-01-05 (D-20)"
-        colYearCount, // this lunar year's count: "칠순 · 만 69세", "10주기"
+        colYearCount, // the count on the next date: "칠순 · 만 70세", "10주기"
         colSummary,
         colCount
     };

@@ -1,4 +1,5 @@
 #include "anniversaries/AnniversaryCount.h"
+#include "anniversaries/AnniversaryOccurrences.h"
 #include "anniversaries/SpecifiedData.h"
 #include "anniversaries/SpecifiedDataController.h"
 #include "conversion/qzLunarDateConverter.h"
@@ -274,7 +275,7 @@ TEST_F(FormsWidgetTest, WebAddressLooksLikeALinkUnderTheMouse) {
 }
 
 // The dialog's kind, year and boxes, driven as the user does, reach the file; the list shows
-// the count of this lunar year in its column.
+// the count of the day it next falls on in its column.
 TEST_F(FormsWidgetTest, TheDialogsKindYearAndBoxesReachTheFile) {
     WriteRecords({{3, 12, "어머니 생신"}});
     TfrmMain& Form = OpenWindow();
@@ -317,15 +318,16 @@ TEST_F(FormsWidgetTest, TheDialogsKindYearAndBoxesReachTheFile) {
         ASSERT_EQ(Stored.Count(), 1);
         EXPECT_EQ(PersonOf(*Stored.Get(0)),
                   (TAnniversaryPerson{TAnniversaryKind::Birthday, 1957, false, true}));
+        // The count of the day the list shows as the next one.
         const QDate Today = QDate::currentDate();
-        const std::uint16_t LunarYear =
-            TqzLunarDateConverter()
-                .SolarToLunar(MakeSolarDate(static_cast<std::uint16_t>(Today.year()),
-                                            static_cast<std::uint16_t>(Today.month()),
-                                            static_cast<std::uint16_t>(Today.day())))
-                .Year;
+        const auto Next = NextOccurrence(*Stored.Get(0),
+                                         MakeSolarDate(static_cast<std::uint16_t>(Today.year()),
+                                                       static_cast<std::uint16_t>(Today.month()),
+                                                       static_cast<std::uint16_t>(Today.day())),
+                                         TqzLunarDateConverter());
+        ASSERT_TRUE(Next);
         EXPECT_EQ(List->model()->index(0, TSpecifiedListModel::colYearCount).data().toString(),
-                  QString::fromStdString(CountText(*Stored.Get(0), LunarYear)));
+                  QString::fromStdString(CountText(*Stored.Get(0), Next->Lunar.Year)));
     }
 
     // Another kind clears the box that no longer applies.

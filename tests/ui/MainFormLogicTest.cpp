@@ -553,6 +553,27 @@ TEST_F(MainFormLogicTest, TheListShowsTheNextSolarDayOfEachAnniversary) {
     EXPECT_EQ(View.Items.front().NextDate, "2018-02-16 (D-383)");
 }
 
+// The count beside the next day is that day's, not this lunar year's: the day after lunar
+// New Year's Day (solar 2017-01-29), a 생신 of 1948 on 1/1 is next in lunar 2018, at 만 70.
+TEST_F(MainFormLogicTest, TheListsCountIsTheCountOfTheNextDay) {
+    TSpecifiedData Birthday{"", 1, 1, "어머니 생신"};
+    Birthday.SetKind(TAnniversaryKind::Birthday);
+    Birthday.SetYear(1948);
+    const struct {
+        year_month_day Today;
+        std::string Count;
+    } Cases[] = {
+        {FixedToday, "칠순 · 만 69세"},                             // today is the day itself
+        {year_month_day{year{2017}, month{1}, day{29}}, "만 70세"}, // passed: a year on
+    };
+    for (const auto& Case : Cases) {
+        Start(Case.Today);
+        const auto Next = Logic->NextSpecifiedDate(Birthday);
+        ASSERT_TRUE(Next);
+        EXPECT_EQ(Next->Count, Case.Count) << TMainFormLogic::NextDateText(Next);
+    }
+}
+
 TEST_F(MainFormLogicTest, RemindersGoIntoTheStandardFormOnly) {
     StoreAnniversaries({{"", 3, 12, "어머니 생신"}});
     Start();
