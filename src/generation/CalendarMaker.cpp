@@ -47,6 +47,15 @@ void TCalendarMaker::CheckRange(std::uint16_t AStartOfRange, std::uint16_t AEndO
     std::string message;
     if (!SupportRangeYear(AStartOfRange, message) || !SupportRangeYear(AEndOfRange, message))
         throw Exception(message);
+    // A reversed range would make no event at all, which would say only that there is nothing.
+    if (AStartOfRange > AEndOfRange)
+        throw Exception(ReversedRangeMessage(AStartOfRange, AEndOfRange));
+}
+
+std::string TCalendarMaker::ReversedRangeMessage(std::uint16_t AStartOfRange,
+                                                 std::uint16_t AEndOfRange) {
+    return fmt::format("시작연도 '{0}'년이 끝 연도 '{1}'년보다 뒤입니다.", AStartOfRange,
+                       AEndOfRange);
 }
 
 void TCalendarMaker::ForEachLunarEntry(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange,

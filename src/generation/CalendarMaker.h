@@ -27,8 +27,12 @@ public:
     // True for a lunar year of the table; otherwise false with the message in Msg. Msg is left
     // as it was on true.
     bool SupportRangeYear(std::uint16_t AYear, std::string& Msg) const;
-    // Raises the message of SupportRangeYear for the first of the two years outside the table.
+    // Raises the message of SupportRangeYear for the first of the two years outside the table,
+    // and ReversedRangeMessage for a first year after the last.
     void CheckRange(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange) const;
+    // A range whose first year comes after its last: "시작연도 '2030'년이 끝 연도 '2025'년보다
+    // 뒤입니다." Every front end says it in these words.
+    static std::string ReversedRangeMessage(std::uint16_t AStartOfRange, std::uint16_t AEndOfRange);
 
     // The days from AFrom through ATo on which the anniversaries fall, and the next day of one
     // anniversary from AFrom on: where the anniversary calendar puts them.

@@ -179,9 +179,8 @@ bool TMainFormLogic::ReadYearRange(std::uint16_t& AStart, std::uint16_t& AEnd) {
     }
     // A reversed range would make an empty calendar; it is refused before the save dialog.
     if (AStart > AEnd) {
-        FView.ShowNotice(fmt::format("시작연도 '{0}'년이 끝 연도 '{1}'년보다 뒤입니다.\r\n달력 "
-                                     "생성연도를 정확히 입력해 주세요.",
-                                     AStart, AEnd));
+        FView.ShowNotice(TCalendarMaker::ReversedRangeMessage(AStart, AEnd) +
+                         "\r\n달력 생성연도를 정확히 입력해 주세요.");
         FView.FocusYearRangeStart();
         return false;
     }

@@ -252,6 +252,13 @@ TEST_F(CalendarCommands, RefusalsAndUsageErrors) {
         {{"anniversary-ics", "2017", "2017", "-o", path, "--data", FData},
          ExitFailure,
          "해당하는 데이터가 없습니다."},
+        // A reversed range says so, rather than that there is nothing in it.
+        {{"lunar-ics", "2030", "2025", "-o", path},
+         ExitFailure,
+         "시작연도 '2030'년이 끝 연도 '2025'년보다 뒤입니다."},
+        {{"anniversary-ics", "2018", "2017", "-o", path, "--data", FData},
+         ExitFailure,
+         "시작연도 '2018'년이 끝 연도 '2017'년보다 뒤입니다."},
         {{"lunar-ics", "2017"}, ExitUsage, "FROM and TO"},
         {{"lunar-ics", "2017", "2018", "--mode", "7"}, ExitUsage, "--mode"},
         {{"lunar-ics", "2017", "2018", "--mode"}, ExitUsage, "needs a value"},
