@@ -16,6 +16,7 @@ packages=(
   xvfb xauth                                 # a display for screenshots
   clang libclang-rt-14-dev                   # sanitizers and fuzzing
   libc-bin                                   # iconv for encoding fixtures
+  locales                                    # a Korean code-page locale for the typed-text tests
   qt6-translations-l10n                      # Qt's own buttons and dialogs in Korean (qtbase_ko)
   qt6-svg-dev                                # the program's icon drawn from its SVG
   liberfa-dev                                # the sun's position for the 24 solar terms
@@ -39,13 +40,25 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "Installing: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# A terminal in the Korean code page and one in UTF-8: the tests type texts under both.
+korean_locales=("ko_KR.EUC-KR EUC-KR" "ko_KR.UTF-8 UTF-8")
+generate=0
+for entry in "${korean_locales[@]}"; do
+  if ! grep -qx "$entry" /etc/locale.gen; then
+    echo "$entry" | $SUDO tee -a /etc/locale.gen >/dev/null
+    generate=1
+  fi
+done
+if [ "$generate" -eq 1 ] || ! locale -a | grep -qi '^ko_KR\.euckr$'; then
+  $SUDO locale-gen
+fi

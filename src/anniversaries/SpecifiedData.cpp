@@ -176,10 +176,15 @@ bool IsAnniversaryDay(std::int64_t ADay) {
     return (ADay >= 1 && ADay <= 30) || ADay == LastDayOfMonth;
 }
 
+bool IsLastDayWord(std::string_view AText) {
+    return AText == LastDayText || AText == "말일";
+}
+
 std::string InvalidMonthMessage(std::string_view AText) {
     return fmt::format("음력 월은 1에서 12 사이여야 합니다: '{0}'", AText);
 }
 
 std::string InvalidDayMessage(std::string_view AText) {
-    return fmt::format("음력 일은 1에서 30 사이, 또는 말일(99, 말)이어야 합니다: '{0}'", AText);
+    return fmt::format("음력 일은 1에서 30 사이, 또는 말일(99, 말, 말일)이어야 합니다: '{0}'",
+                       AText);
 }

@@ -78,6 +78,8 @@ private:
 
 // The word the user types for the last day of a month (LastDayOfMonth).
 inline constexpr std::string_view LastDayText = "말";
+// Whether a day as typed names the last day of a month: LastDayText, or "말일" as people say.
+bool IsLastDayWord(std::string_view AText);
 
 // The dates an anniversary can fall on every year: months 1 to 12, days 1 to 30 and the last
 // day. The messages name the text the user gave.

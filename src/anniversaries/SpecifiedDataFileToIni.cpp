@@ -247,6 +247,12 @@ public:
         std::string text;
         if (AIni.Save(text, /*a_bAddSignature=*/false) < 0)
             throw EIniFileException(WriteMessage());
+        // A byte that is not UTF-8 would have the whole file read back in the Korean code
+        // page, every other record's text garbled: such a change is not written.
+        if (!IsValidUtf8(text))
+            throw Exception(fmt::format("기념일 파일에 UTF-8이 아닌 글자가 들어가게 되어 바꾸지 "
+                                        "않았습니다: {0}",
+                                        FFullPath));
         try {
             TAtomicFile::RemoveAllTemporaries(AFile);
             TAtomicFile file(AFile);

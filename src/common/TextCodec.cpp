@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <vector>
 
 namespace {
@@ -144,6 +146,14 @@ std::string DecodeCp949(std::string_view ABytes) {
     return result;
 }
 
+bool IsUtf8Name(std::string_view AEncoding) {
+    std::string name;
+    for (char c : AEncoding)
+        if (c != '-' && c != '_')
+            name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return name == "UTF8";
+}
+
 } // namespace
 
 std::size_t Utf8CharLength(std::string_view AText) {
@@ -246,4 +256,56 @@ std::string DecodeTextToUtf8(std::string_view ABytes) {
     if (IsValidUtf8(ABytes))
         return std::string(ABytes);
     return DecodeCp949(ABytes);
+}
+
+std::string LocaleTextEncoding() {
+    // A locale object of its own: the program's global locale stays "C" for everything else.
+    const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr))
+        return "UTF-8";
+    std::string encoding = ::nl_langinfo_l(CODESET, locale);
+    ::freelocale(locale);
+    if (encoding.empty() || encoding == "ANSI_X3.4-1968" || encoding == "ASCII")
+        return "UTF-8";
+    return encoding;
+}
+
+std::optional<std::string> ConvertToUtf8(std::string_view ABytes, std::string_view AEncoding) {
+    if (IsUtf8Name(AEncoding)) {
+        if (!IsValidUtf8(ABytes))
+            return std::nullopt;
+        return std::string(ABytes);
+    }
+    std::string from(AEncoding);
+    if (from == "EUC-KR" || from == "EUCKR")
+        from = "CP949";
+    TIconv converter("UTF-8", from.c_str());
+    if (!converter.Valid())
+        return std::nullopt;
+    std::vector<char> input(ABytes.begin(), ABytes.end());
+    std::string result;
+    std::vector<char> buffer(4096);
+    char* in = input.data();
+    std::size_t inLeft = input.size();
+    while (true) {
+        char* out = buffer.data();
+        std::size_t outLeft = buffer.size();
+        // The last call, with no input, ends a character that a stateful encoding left open.
+        const std::size_t done =
+            inLeft > 0 ? ::iconv(converter.Handle(), &in, &inLeft, &out, &outLeft)
+                       : ::iconv(converter.Handle(), nullptr, nullptr, &out, &outLeft);
+        const int error = errno;
+        result.append(buffer.data(), buffer.size() - outLeft);
+        if (done != static_cast<std::size_t>(-1)) {
+            if (inLeft == 0)
+                break;
+            continue;
+        }
+        if (error != E2BIG)
+            return std::nullopt; // a byte that is not valid there, or a character cut off
+    }
+    // iconv passes some bytes through that are no characters; what comes out must be UTF-8.
+    if (!IsValidUtf8(result))
+        return std::nullopt;
+    return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,16 @@ void AppendEncoded(std::string& AOut, std::string_view AUtf8, TTextEncoding AEnc
 
 // Appends the UTF-16LE code units of UTF-8 text to AOut, as AppendEncoded does.
 void AppendUtf16LE(std::string& AOut, std::string_view AUtf8);
+
+// The encoding the user's locale (LC_ALL, LC_CTYPE, LANG) types text in, as iconv names it.
+// "UTF-8" for the C and POSIX locales, whose encoding is ASCII, so that scripts and cron jobs
+// that pass UTF-8 keep working, and for a locale that this system does not have.
+std::string LocaleTextEncoding();
+
+// The text ABytes in AEncoding (an iconv name) as UTF-8; none when a byte is not valid in it
+// or the encoding is unknown. EUC-KR is read as CP949, the code page that extends it, which
+// Korean terminals and Windows programs write.
+std::optional<std::string> ConvertToUtf8(std::string_view ABytes, std::string_view AEncoding);
 
 // Turns the bytes of a text file into UTF-8: UTF-8 with or without its byte-order mark,
 // UTF-16 with its byte-order mark (little- or big-endian), and anything that is not valid

@@ -111,13 +111,15 @@ std::string MeaningDigest(std::string_view AText);
 // The anniversary record that the first event of a calendar text carries, read without trust:
 // rkNone when the event carries none of its properties (an event of an earlier version, or of
 // a server that drops them), rkBad when they are there but do not make a record the program
-// keeps (no ID or text, month 13, day 31, an unknown kind, a year without a kind, a line
-// break in the text); Problem then says which value. LastModified is the event's
+// keeps (no ID or text, month 13, day 31, an unknown kind, a year without a kind, a text that
+// is not UTF-8); Problem then says which value. Control characters in the text (a line break,
+// a tab) are read as spaces, and TextReplaced says so. LastModified is the event's
 // LAST-MODIFIED as written ("YYYYMMDDTHHMMSSZ"), which orders two copies of one record.
 struct TEventRecord {
     enum TKind { rkNone, rkBad, rkGood } Kind = rkNone;
     TSpecifiedData Record;
     std::string Problem;
     std::string LastModified;
+    bool TextReplaced = false;
 };
 TEventRecord ReadRecordProperties(std::string_view AText);

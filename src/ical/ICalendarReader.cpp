@@ -353,9 +353,16 @@ TEventRecord ReadRecordProperties(std::string_view AText) {
     if (!dayNumber || !IsAnniversaryDay(*dayNumber))
         return bad("DAY", *day);
     record.SetDay(*dayNumber);
-    record.SetSummary(Unescaped(*text, '\n'));
-    if (HasLineBreak(record.Summary()))
+    // The text passes the rule of every text that comes in: not UTF-8, it is not read; a
+    // control character (a line break or a tab another client wrote) becomes a space.
+    try {
+        TIncomingText summary = ReadIncomingText(Unescaped(*text, '\n'), "UTF-8",
+                                                 TTextSource::Received, "X-RORUV-RECORD-TEXT");
+        record.SetSummary(std::move(summary.Text));
+        result.TextReplaced = summary.Replaced;
+    } catch (const ETextRefused&) {
         return bad("TEXT", *text);
+    }
     if (const std::string* leap = value("LEAP")) {
         if (*leap != "1")
             return bad("LEAP", *leap);

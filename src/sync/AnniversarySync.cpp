@@ -24,6 +24,8 @@ const char* const DeletedHereText = "서버에서 지워져서 이 컴퓨터에�
 const char* const BadRecordLine = "{0}: 서버 일정의 기념일 정보를 읽을 수 없어 건너뛰었습니다 ({1}).";
 const char* const DisagreeLine =
     "{0}: 서버의 일정마다 기념일 내용이 달라서 가장 최근에 고친 일정의 내용을 따랐습니다.";
+const char* const ReplacedLine =
+    "{0}: 서버에서 받은 기념일 내용에 줄바꿈, 탭 같은 제어 문자가 있어 빈칸으로 바꿨습니다.";
 const char* const DroppedLine =
     "이 서버는 일정에 붙인 기념일 정보를 지웁니다. 기념일을 서버에서 가져올 수 없어 이 컴퓨터의 "
     "기념일을 서버로 보내기만 합니다.";
@@ -90,6 +92,9 @@ TServerRecords ServerRecords(const TSyncSurvey& ASurvey) {
         if (disagree)
             server.Lines.push_back(
                 fmt::format(fmt::runtime(DisagreeLine), RecordLineName(*newest->Record)));
+        if (newest->RecordTextReplaced)
+            server.Lines.push_back(
+                fmt::format(fmt::runtime(ReplacedLine), RecordLineName(*newest->Record)));
         server.Records.emplace(id, *newest->Record);
     }
     return server;

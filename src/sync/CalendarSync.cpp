@@ -222,6 +222,7 @@ TSyncSurvey TCalendarSync::Survey() {
                     own.Record = std::move(record.Record);
                 own.RecordProblem = std::move(record.Problem);
                 own.LastModified = std::move(record.LastModified);
+                own.RecordTextReplaced = record.TextReplaced;
             }
             survey.Own.push_back(std::move(own));
         }

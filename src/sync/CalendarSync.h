@@ -111,6 +111,7 @@ struct TOwnEvent {
     std::optional<TSpecifiedData> Record;
     std::string RecordProblem; // for rkBad: the value that could not be read
     std::string LastModified;  // when read
+    bool RecordTextReplaced = false; // its record's text had control characters, now spaces
 };
 
 // What a sync found in the collection before deciding anything: every member with its tag,

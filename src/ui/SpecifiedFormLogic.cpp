@@ -87,7 +87,7 @@ void TSpecifiedFormLogic::btnSaveClick() {
         FView.FocusField(TSpecifiedField::Month);
         return;
     }
-    const std::optional<std::int32_t> DayValue = Fields.Day == LastDayText
+    const std::optional<std::int32_t> DayValue = IsLastDayWord(Fields.Day)
                                                      ? std::optional<std::int32_t>(LastDayOfMonth)
                                                      : ParseDecimal(Fields.Day);
     if (!DayValue || !IsAnniversaryDay(*DayValue)) {
@@ -97,7 +97,16 @@ void TSpecifiedFormLogic::btnSaveClick() {
     }
     const auto Month = static_cast<std::uint16_t>(*MonthValue);
     const auto Day = static_cast<std::uint16_t>(*DayValue);
-    std::string Summary = std::move(Fields.Summary);
+    // The text passes the rule every text that comes in passes: a tab or a control character
+    // pasted into the field is refused here, where it can still be taken out.
+    std::string Summary;
+    try {
+        Summary = ReadIncomingText(Fields.Summary, "UTF-8", TTextSource::Typed, "기념일내용").Text;
+    } catch (const ETextRefused& E) {
+        FView.ShowNotice(E.what());
+        FView.FocusField(TSpecifiedField::Summary);
+        return;
+    }
     // What the kind chosen does not take (the year of 기타, a box it disables) is not given;
     // the rest is checked by the rule the command line uses.
     const TAnniversaryKind Kind = Fields.Kind;

@@ -325,6 +325,25 @@ TEST(SpecifiedDateController, RefusesASummaryWithALineBreakBeforeAnythingChanges
     }
 }
 
+// One byte that is not UTF-8 would have the whole file read back in the Korean code page:
+// a change that would write one is refused, the file and the list as they were.
+TEST(SpecifiedDateController, RefusesAChangeThatWouldNotReadBackAsUtf8) {
+    TTempFolder folder;
+    const std::string path = folder / "SpecifiedData.dat";
+    WriteBytes(path, ReadBytes(Fixtures + "/worked_example.dat"));
+    const std::string before = ReadBytes(path);
+    TSpecifiedDateController controller(path);
+    const auto records = Records(controller.DataList());
+    const std::string cp949 = Convert("할머니 기일", "CP949");
+    EXPECT_THROW(controller.AppendData(std::make_unique<TSpecifiedData>("", 4, 4, cp949)),
+                 Exception);
+    TSpecifiedData* data = controller.Get(0);
+    data->SetSummary(cp949);
+    EXPECT_THROW(controller.UpdateData(data), Exception);
+    EXPECT_EQ(Records(controller.DataList()), records);
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
 TEST(SpecifiedDateController, AFailedWriteLeavesTheFileAsItWasAndTheListInStep) {
     TTempFolder folder;
     const std::string path = folder / "SpecifiedData.dat";

@@ -171,6 +171,31 @@ TEST(ICalendarRecord, EveryFieldOfARecordTravelsInItsEventAndComesBackTheSame) {
     EXPECT_EQ(ReadRecordProperties(OurEvent()).Kind, TEventRecord::rkNone);
 }
 
+// A control character another client put into a record's text is read as a space, and the
+// record says so; the rest of the text stays as it was.
+TEST(ICalendarRecord, ControlCharactersInARecordsTextAreReadAsSpaces) {
+    const std::string good =
+        EventWith(Person("abc", 3, 12, "생신", false, TAnniversaryKind::None, 0, false, false));
+    const struct {
+        const char* Text;
+        const char* Read;
+        bool Replaced;
+    } cases[] = {
+        {"X-RORUV-RECORD-TEXT:어머니 생신", "어머니 생신", false},
+        {"X-RORUV-RECORD-TEXT:어머니\\n생신", "어머니 생신", true},
+        {"X-RORUV-RECORD-TEXT:어머니\t생신\x1B[0m", "어머니 생신 [0m", true},
+        {"X-RORUV-RECORD-TEXT:어머니\xC2\x85생신", "어머니 생신", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const TEventRecord read =
+            ReadRecordProperties(With(good, "X-RORUV-RECORD-TEXT:생신", c.Text));
+        ASSERT_EQ(read.Kind, TEventRecord::rkGood) << read.Problem;
+        EXPECT_EQ(read.Record.Summary(), c.Read);
+        EXPECT_EQ(read.TextReplaced, c.Replaced);
+    }
+}
+
 TEST(ICalendarRecord, ARecordThatTheFileCannotHoldIsNamedNotRead) {
     const std::string good =
         EventWith(Person("abc", 3, 12, "생신", false, TAnniversaryKind::Birthday, 1957, false,
@@ -187,7 +212,8 @@ TEST(ICalendarRecord, ARecordThatTheFileCannotHoldIsNamedNotRead) {
          "X-RORUV-RECORD-KIND:friend"},
         {"X-RORUV-RECORD-YEAR:1957", "X-RORUV-RECORD-YEAR:999", "X-RORUV-RECORD-YEAR:999"},
         {"X-RORUV-RECORD-KIND:birthday\r\n", "", "X-RORUV-RECORD-YEAR:1957"},
-        {"X-RORUV-RECORD-TEXT:생신", "X-RORUV-RECORD-TEXT:생\\n신", "X-RORUV-RECORD-TEXT:생\\n신"},
+        {"X-RORUV-RECORD-TEXT:생신", "X-RORUV-RECORD-TEXT:생\xB0신",
+         "X-RORUV-RECORD-TEXT:생\xB0신"},
         {"X-RORUV-RECORD-ID:abc\r\n", "", "X-RORUV-RECORD-ID:"},
         {"X-RORUV-RECORD-ID:abc", "X-RORUV-RECORD-ID:a]b", "X-RORUV-RECORD-ID:a]b"},
         {"X-RORUV-RECORD-MONTH:3\r\n", "X-RORUV-RECORD-MONTH:3\r\nX-RORUV-RECORD-EVE:1\r\n",

@@ -124,6 +124,24 @@ TEST_F(FormsWidgetTest, EnterInTheSummarySavesANewAnniversary) {
     EXPECT_EQ(Record->Summary(), "생일");
 }
 
+// A tab pasted into the text is refused with a notice, and the dialog stays open on the text.
+TEST_F(FormsWidgetTest, ThePastedTabIsRefusedAndTheDialogStaysOpen) {
+    TfrmSpecified& Dialog = OpenNewAnniversaryDialog();
+    Find<QLineEdit>(Dialog, "edtLunarMonth")->setText("5");
+    Find<QLineEdit>(Dialog, "edtLunarDay")->setText("10");
+    QLineEdit* Summary = Find<QLineEdit>(Dialog, "edtSummary");
+    Summary->setFocus();
+    Summary->insert(QString::fromUtf8("어머니\t생신"));
+    QString Notice;
+    WithModals([&] { QTest::keyClick(Summary, Qt::Key_Return); },
+               {Press(QMessageBox::Ok, &Notice)});
+    EXPECT_EQ(Notice,
+              QString::fromUtf8("'기념일내용'에는 탭, 줄바꿈 같은 제어 문자를 넣을 수 없습니다."));
+    EXPECT_TRUE(Dialog.isVisible());
+    EXPECT_FALSE(Dialog.TakeNewData());
+    Dialog.done(0);
+}
+
 // While 30 is typed in the day field the line under it says where the day falls in a short
 // month; the dialog keeps its size and the line is whole.
 TEST_F(FormsWidgetTest, TheDialogTellsWhereADayOf30FallsWhileItIsTyped) {

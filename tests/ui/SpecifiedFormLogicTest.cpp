@@ -107,7 +107,8 @@ TEST(SpecifiedFormLogic, SavingAnEditChangesTheRecordInPlace) {
 
 TEST(SpecifiedFormLogic, MonthsAndDaysTheCalendarCannotHoldAreRefused) {
     const std::string MonthNotice = "음력 월은 1에서 12 사이여야 합니다: '{0}'";
-    const std::string DayNotice = "음력 일은 1에서 30 사이, 또는 말일(99, 말)이어야 합니다: '{0}'";
+    const std::string DayNotice =
+        "음력 일은 1에서 30 사이, 또는 말일(99, 말, 말일)이어야 합니다: '{0}'";
     struct TCase {
         std::string Month, Day;
         bool MonthRefused;
@@ -135,6 +136,32 @@ TEST(SpecifiedFormLogic, MonthsAndDaysTheCalendarCannotHoldAreRefused) {
             EXPECT_EQ(Record.Month(), 3);
             EXPECT_EQ(Record.Day(), 12);
             EXPECT_EQ(Record.Summary(), "어머니 생신");
+        }
+    }
+}
+
+// A text with a control character pasted into it (a tab, a line break, ESC) is refused with a
+// notice before anything changes, as the command line refuses it; 말일 is the last day as 말 is.
+TEST(SpecifiedFormLogic, ATextWithAControlCharacterIsRefusedAndTheDayMayBeSaid) {
+    const std::string Notice = "'기념일내용'에는 탭, 줄바꿈 같은 제어 문자를 넣을 수 없습니다.";
+    for (const bool Stored : {false, true}) {
+        for (const std::string Text : {"어머니\t생신", "어머니\n생신", "\x1B[1m어머니 생신"}) {
+            SCOPED_TRACE(Text + (Stored ? " stored" : " new"));
+            TSpecifiedData Record("id", 3, 12, "어머니 생신");
+            TFakeSpecifiedView View;
+            TSpecifiedFormLogic Logic(View, Stored ? &Record : nullptr);
+            Logic.FormShow();
+            View.Type("4", "말일", Text);
+            Logic.btnSaveClick();
+            EXPECT_EQ(View.Notices, std::vector<std::string>{Notice});
+            EXPECT_EQ(View.Focused, F::Summary);
+            EXPECT_FALSE(View.ModalResult.has_value());
+            EXPECT_FALSE(Logic.TakeNewData());
+            EXPECT_EQ(Record, TSpecifiedData("id", 3, 12, "어머니 생신"));
+            View.Type("4", "말일", "어머니 생신");
+            Logic.btnSaveClick();
+            EXPECT_EQ(View.ModalResult, Stored ? mrSpecifiedUpdate : mrSpecifiedAppend);
+            EXPECT_EQ(Logic.Data()->Day(), LastDayOfMonth);
         }
     }
 }
