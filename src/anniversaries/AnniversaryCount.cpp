@@ -5,6 +5,7 @@
 
 #include <array>
 #include <fmt/format.h>
+#include <utility>
 
 namespace {
 
@@ -95,6 +96,15 @@ std::optional<TAnniversaryKind> KindFromName(std::string_view AName) {
     for (auto kind :
          {TAnniversaryKind::Birthday, TAnniversaryKind::Memorial, TAnniversaryKind::Wedding})
         if (KindName(kind) == AName)
+            return kind;
+    // The everyday words for the same days: a birthday, the rites of a memorial day, the
+    // wedding's anniversary.
+    static constexpr std::pair<std::string_view, TAnniversaryKind> Synonyms[] = {
+        {"생일", TAnniversaryKind::Birthday},
+        {"제사", TAnniversaryKind::Memorial},
+        {"결혼기념일", TAnniversaryKind::Wedding}};
+    for (const auto& [word, kind] : Synonyms)
+        if (word == AName)
             return kind;
     return std::nullopt;
 }

@@ -12,7 +12,8 @@
 std::string_view KindFileWord(TAnniversaryKind AKind);
 std::optional<TAnniversaryKind> KindFromFileWord(std::string_view AWord);
 
-// The kind as the user names it ("생신", "기일", "결혼"), and back; empty for None.
+// The kind as the user names it ("생신", "기일", "결혼"), and back; empty for None. Back, the
+// everyday words count too: "생일" for 생신, "제사" for 기일, "결혼기념일" for 결혼.
 std::string_view KindName(TAnniversaryKind AKind);
 std::optional<TAnniversaryKind> KindFromName(std::string_view AName);
 

@@ -4,15 +4,18 @@
 #include "anniversaries/AnniversaryOccurrences.h"
 #include "anniversaries/Environment.h"
 #include "anniversaries/SpecifiedDataController.h"
+#include "common/TextCodec.h"
 #include "common/UserText.h"
 #include "making/MakeCalendarController.h"
 
 #include <ctime>
 #include <fmt/format.h>
+#include <optional>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
-// anniversary list | add | edit | delete | path | upcoming: the anniversary file through the
+// anniversary list | add | edit | set | delete | path | upcoming: the anniversary file through the
 // same controllers that the window uses.
 
 namespace {
@@ -29,6 +32,23 @@ std::string Shown(const std::string& AText) {
     return AText.substr(0, end) + "...";
 }
 
+// A flag and its --no- form given together: a usage error. True when AOff was given.
+bool Exclusive(const TRoruvContext& AContext, std::string_view AOn, std::string_view AOff) {
+    if (AContext.Has(AOn) && AContext.Has(AOff))
+        throw TUsageError(fmt::format("{0}, {1} 가운데 하나만 주세요.", AOn, AOff));
+    return AContext.Has(AOff);
+}
+
+// A word of the command line as UTF-8, read in the encoding of the user's terminal: what is
+// not valid there, or holds a control character, is a usage error.
+std::string Typed(const std::string& ABytes, std::string_view AFieldName) {
+    try {
+        return ReadIncomingText(ABytes, LocaleTextEncoding(), TTextSource::Typed, AFieldName).Text;
+    } catch (const ETextRefused& e) {
+        throw TUsageError(e.what());
+    }
+}
+
 std::uint16_t ParseMonth(const std::string& AText) {
     const auto month = ParseWord(AText);
     if (!month)
@@ -39,7 +59,7 @@ std::uint16_t ParseMonth(const std::string& AText) {
 }
 
 std::uint16_t ParseDay(const std::string& AText) {
-    if (AText == LastDayText)
+    if (IsLastDayWord(AText))
         return LastDayOfMonth;
     const auto day = ParseWord(AText);
     if (!day)
@@ -50,22 +70,23 @@ std::uint16_t ParseDay(const std::string& AText) {
     return *day;
 }
 
-std::string ParseSummary(const std::string& AText) {
-    if (IsBlankText(AText))
+std::string ParseSummary(const std::string& ABytes) {
+    if (IsBlankText(ABytes))
         throw Exception(BlankTextMessage("기념일내용"));
-    return AText;
+    return Typed(ABytes, "기념일내용");
 }
 
 // --kind, --year, --eve and --man-age, checked by the one rule the dialog uses too; what it
 // refuses is a usage error, before the file is opened.
 TAnniversaryPerson ParsePersonOptions(const TRoruvContext& AContext) {
     // A word too long for a kind or a year is refused all the same, shown cut short.
-    const auto shown = [&](std::string_view AOption) -> std::optional<std::string> {
+    const auto shown = [&](std::string_view AOption,
+                           std::string_view AFieldName) -> std::optional<std::string> {
         const auto value = AContext.Value(AOption);
-        return value ? std::optional(Shown(*value)) : std::nullopt;
+        return value ? std::optional(Shown(Typed(*value, AFieldName))) : std::nullopt;
     };
-    const std::optional<std::string> kind = shown("--kind");
-    const std::optional<std::string> year = shown("--year");
+    const std::optional<std::string> kind = shown("--kind", "기념일 종류");
+    const std::optional<std::string> year = shown("--year", "연도");
     try {
         return ParsePerson(kind ? std::optional<std::string_view>(*kind) : std::nullopt,
                            year ? std::optional<std::string_view>(*year) : std::nullopt,
@@ -73,6 +94,43 @@ TAnniversaryPerson ParsePersonOptions(const TRoruvContext& AContext) {
     } catch (const Exception& e) {
         throw TUsageError(e.what());
     }
+}
+
+// The names of the fields in the messages about what was typed into them.
+constexpr std::string_view IDField = "기념일 ID";
+constexpr std::string_view MonthField = "음력 월";
+constexpr std::string_view DayField = "음력 일";
+constexpr std::string_view KindField = "기념일 종류";
+constexpr std::string_view YearField = "연도";
+
+// A pair of flags that sets (AOn) or clears (AOff) one value; none when neither is given.
+std::optional<bool> Switch(const TRoruvContext& AContext, std::string_view AOn,
+                           std::string_view AOff) {
+    Exclusive(AContext, AOn, AOff);
+    if (AContext.Has(AOn))
+        return true;
+    if (AContext.Has(AOff))
+        return false;
+    return std::nullopt;
+}
+
+// What an edit took away that the record had: "윤달, 종류 생신, 연도 1957"; empty for nothing.
+std::string ClearedFields(const TSpecifiedData& ABefore, const TSpecifiedData& AAfter) {
+    std::vector<std::string> cleared;
+    if (ABefore.IsLeapMonth() && !AAfter.IsLeapMonth())
+        cleared.emplace_back("윤달");
+    if (ABefore.Kind() != TAnniversaryKind::None && AAfter.Kind() == TAnniversaryKind::None)
+        cleared.push_back(fmt::format("종류 {0}", KindName(ABefore.Kind())));
+    if (ABefore.Year() != 0 && AAfter.Year() == 0)
+        cleared.push_back(fmt::format("연도 {0}", ABefore.Year()));
+    if (ABefore.IsEve() && !AAfter.IsEve())
+        cleared.emplace_back("입제");
+    if (ABefore.IsManAge() && !AAfter.IsManAge())
+        cleared.emplace_back("만 나이");
+    std::string text;
+    for (const std::string& field : cleared)
+        text += (text.empty() ? "" : ", ") + field;
+    return text;
 }
 
 TSpecifiedData* FindByID(TSpecifiedDateController& AController, const std::string& AID) {
@@ -106,8 +164,8 @@ int RunAnniversaryList(TRoruvContext& AContext) {
 }
 
 int RunAnniversaryAdd(TRoruvContext& AContext) {
-    const std::uint16_t month = ParseMonth(AContext.Args[0]);
-    const std::uint16_t day = ParseDay(AContext.Args[1]);
+    const std::uint16_t month = ParseMonth(Typed(AContext.Args[0], MonthField));
+    const std::uint16_t day = ParseDay(Typed(AContext.Args[1], DayField));
     std::string summary = ParseSummary(AContext.Args[2]);
     const TAnniversaryPerson person = ParsePersonOptions(AContext);
     const auto controller = OpenAnniversaries(AContext);
@@ -122,12 +180,14 @@ int RunAnniversaryAdd(TRoruvContext& AContext) {
 }
 
 int RunAnniversaryEdit(TRoruvContext& AContext) {
-    const std::uint16_t month = ParseMonth(AContext.Args[1]);
-    const std::uint16_t day = ParseDay(AContext.Args[2]);
+    const std::string id = Typed(AContext.Args[0], IDField);
+    const std::uint16_t month = ParseMonth(Typed(AContext.Args[1], MonthField));
+    const std::uint16_t day = ParseDay(Typed(AContext.Args[2], DayField));
     std::string summary = ParseSummary(AContext.Args[3]);
     const TAnniversaryPerson person = ParsePersonOptions(AContext);
     const auto controller = OpenAnniversaries(AContext);
-    TSpecifiedData* data = FindByID(*controller, AContext.Args[0]);
+    TSpecifiedData* data = FindByID(*controller, id);
+    const TSpecifiedData before = *data;
     data->SetMonth(month);
     data->SetDay(day);
     // An edit gives the whole record anew, as the dialog does: without --leap an ordinary month,
@@ -135,13 +195,83 @@ int RunAnniversaryEdit(TRoruvContext& AContext) {
     data->SetLeapMonth(AContext.Has("--leap"));
     data->SetSummary(std::move(summary));
     SetPerson(*data, person);
+    const std::string cleared = ClearedFields(before, *data);
+    controller->UpdateData(data);
+    // What was not given again is gone: say so, since a user fixing a typo may not mean it.
+    if (!cleared.empty())
+        AContext.Err << fmt::format("다시 주지 않은 항목을 지웠습니다: {0}. 주는 항목만 바꾸려면 "
+                                    "'roruv anniversary set'을 쓰세요.\n",
+                                    cleared);
+    return ExitOk;
+}
+
+int RunAnniversarySet(TRoruvContext& AContext) {
+    const std::string id = Typed(AContext.Args[0], IDField);
+    const auto month = AContext.Value("--month");
+    const auto day = AContext.Value("--day");
+    const auto text = AContext.Value("--text");
+    // Each change is read and checked before the file is opened.
+    const std::uint16_t newMonth = month ? ParseMonth(Typed(*month, MonthField)) : 0;
+    const std::uint16_t newDay = day ? ParseDay(Typed(*day, DayField)) : 0;
+    std::optional<std::string> newText = text ? std::optional(ParseSummary(*text)) : std::nullopt;
+    const std::optional<bool> leap = Switch(AContext, "--leap", "--no-leap");
+    const std::optional<bool> eve = Switch(AContext, "--eve", "--no-eve");
+    const std::optional<bool> manAge = Switch(AContext, "--man-age", "--no-man-age");
+    const bool noKind = Exclusive(AContext, "--kind", "--no-kind");
+    const bool noYear = Exclusive(AContext, "--year", "--no-year");
+    const auto kind = AContext.Value("--kind");
+    const auto year = AContext.Value("--year");
+    if (!month && !day && !newText && !leap && !eve && !manAge && !noKind && !noYear && !kind &&
+        !year)
+        throw TUsageError("바꿀 항목을 하나 이상 주세요: --month, --day, --text, --leap, --kind, "
+                          "--year, --eve, --man-age 또는 그 --no- 형태");
+    const std::optional<std::string> typedKind =
+        kind ? std::optional(Typed(*kind, KindField)) : std::nullopt;
+    const std::optional<std::string> typedYear =
+        year ? std::optional(Typed(*year, YearField)) : std::nullopt;
+
+    const auto controller = OpenAnniversaries(AContext);
+    TSpecifiedData* data = FindByID(*controller, id);
+    // The person as the record has it with only the named parts changed, checked by the one
+    // rule add and the dialog use: a year is kept only with a kind, the eve only on a 기일.
+    const TAnniversaryPerson current = PersonOf(*data);
+    const std::string currentYear =
+        current.Year == 0 ? std::string() : std::to_string(current.Year);
+    std::optional<std::string> kindName;
+    if (typedKind)
+        kindName = Shown(*typedKind);
+    else if (!noKind && current.Kind != TAnniversaryKind::None)
+        kindName = std::string(KindName(current.Kind));
+    std::optional<std::string> yearText;
+    if (typedYear)
+        yearText = Shown(*typedYear);
+    else if (!noYear && current.Year != 0)
+        yearText = currentYear;
+    TAnniversaryPerson person;
+    try {
+        person = ParsePerson(kindName ? std::optional<std::string_view>(*kindName) : std::nullopt,
+                             yearText ? std::optional<std::string_view>(*yearText) : std::nullopt,
+                             eve.value_or(current.IsEve), manAge.value_or(current.IsManAge));
+    } catch (const Exception& e) {
+        throw TUsageError(e.what());
+    }
+    if (month)
+        data->SetMonth(newMonth);
+    if (day)
+        data->SetDay(newDay);
+    if (newText)
+        data->SetSummary(std::move(*newText));
+    if (leap)
+        data->SetLeapMonth(*leap);
+    SetPerson(*data, person);
     controller->UpdateData(data);
     return ExitOk;
 }
 
 int RunAnniversaryDelete(TRoruvContext& AContext) {
+    const std::string id = Typed(AContext.Args[0], IDField);
     const auto controller = OpenAnniversaries(AContext);
-    controller->DeleteData(FindByID(*controller, AContext.Args[0]));
+    controller->DeleteData(FindByID(*controller, id));
     return ExitOk;
 }
 

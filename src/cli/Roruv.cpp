@@ -33,7 +33,7 @@ const TRoruvOption LeapOption{
 // What an anniversary knows of its person; add and edit take them alike.
 const TRoruvOption KindOption{
     "--kind", "생신|기일|결혼",
-    "a birthday, a memorial day or a wedding: every year's title then carries that year's count"};
+    "생신(생일), 기일(제사), 결혼(결혼기념일) 가운데 하나: 해마다 제목에 그해의 햇수가 붙습니다"};
 const TRoruvOption YearOption{
     "--year", "YYYY", "the lunar year of the birth, death or wedding, 1000 to 2100 (needs --kind)"};
 const TRoruvOption EveOption{
@@ -151,7 +151,7 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
          nullptr},
         {"anniversary add",
          {"MONTH", "DAY", "TEXT"},
-         "DAY may be 말 or 99 for the last day; prints the new ID",
+         "DAY may be 말, 말일 or 99 for the last day; prints the new ID",
          {LeapOption, KindOption, YearOption, EveOption, ManAgeOption},
          RunAnniversaryAdd,
          nullptr},
@@ -162,6 +162,25 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
          {LeapOption, KindOption, YearOption, EveOption, ManAgeOption},
          RunAnniversaryEdit,
          nullptr},
+        {"anniversary set",
+         {"ID"},
+         "기념일 ID에서 준 항목만 바꿉니다. 주지 않은 항목은 그대로 둡니다",
+         {{"--month", "M", "음력 월, 1에서 12"},
+          {"--day", "D", "음력 일, 1에서 30, 또는 말일(99, 말, 말일)"},
+          {"--text", "T", "기념일 내용"},
+          LeapOption,
+          {"--no-leap", nullptr, "윤달이 아닌 평달의 기념일로"},
+          KindOption,
+          {"--no-kind", nullptr,
+           "종류를 지웁니다 (연도, 입제, 만 나이가 있으면 그것도 지우도록 함께 주세요)"},
+          YearOption,
+          {"--no-year", nullptr, "연도를 지웁니다"},
+          EveOption,
+          {"--no-eve", nullptr, "입제를 지웁니다: 기일 당일에 지냅니다"},
+          ManAgeOption,
+          {"--no-man-age", nullptr, "칠순부터 세는 나이로 셉니다"}},
+         RunAnniversarySet,
+         "anniversary set에는 바꿀 기념일의 ID 하나를 주세요"},
         {"anniversary delete",
          {"ID"},
          "deletes the anniversary ID",

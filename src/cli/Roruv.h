@@ -115,6 +115,7 @@ int RunToLunar(TRoruvContext& AContext);
 int RunAnniversaryList(TRoruvContext& AContext);
 int RunAnniversaryAdd(TRoruvContext& AContext);
 int RunAnniversaryEdit(TRoruvContext& AContext);
+int RunAnniversarySet(TRoruvContext& AContext);
 int RunAnniversaryDelete(TRoruvContext& AContext);
 int RunAnniversaryPath(TRoruvContext& AContext);
 int RunAnniversaryUpcoming(TRoruvContext& AContext);

@@ -68,7 +68,6 @@ TEST_F(RoruvAnniversary, AddListEditDeleteThroughTheDataFile) {
 }
 
 TEST_F(RoruvAnniversary, RefusesBadInputWithoutTouchingTheFile) {
-    const std::string lineBreak = ESummaryLineBreak().what();
     const struct {
         std::vector<std::string> Words;
         int Status;
@@ -79,7 +78,9 @@ TEST_F(RoruvAnniversary, RefusesBadInputWithoutTouchingTheFile) {
         {{"add", "1", "31", "x"}, ExitFailure, ""},
         {{"add", "1", "0", "x"}, ExitFailure, ""},
         {{"add", "1", "1", " \t"}, ExitFailure, "'기념일내용'을(를) 입력해 주세요."},
-        {{"add", "1", "1", "a\nb"}, ExitFailure, lineBreak},
+        {{"add", "1", "1", "a\nb"},
+         ExitUsage,
+         "roruv: '기념일내용'에는 탭, 줄바꿈 같은 제어 문자를 넣을 수 없습니다."},
         {{"edit", "nosuchid", "1", "1", "x"}, ExitFailure, ""},
         {{"delete", "nosuchid"}, ExitFailure, ""},
         {{"add", "x", "1", "x"}, ExitUsage, "roruv: "},
@@ -257,8 +258,14 @@ TEST_F(RoruvAnniversary, APersonIsSetByAddShownEverywhereAndClearedByEdit) {
     EXPECT_THAT(calendar, testing::HasSubstr("SUMMARY:(3/12)" + Mother + " (만 70세)\r\n"));
     EXPECT_THAT(calendar, testing::HasSubstr("SUMMARY:(3/13)아버지 생신 (칠순 · 만 70세)\r\n"));
 
-    // An edit gives the whole record anew: without the options no kind, year or flag is left.
-    ASSERT_EQ(Anniversary({"edit", grandfather, "11", "13", Grandfather}).Status, ExitOk);
+    // An edit gives the whole record anew: without the options no kind, year or flag is left,
+    // and it says which it took away.
+    const TRun edit = Anniversary({"edit", grandfather, "11", "13", Grandfather});
+    ASSERT_EQ(edit.Status, ExitOk);
+    EXPECT_EQ(edit.Err, "다시 주지 않은 항목을 지웠습니다: 종류 기일, 연도 2016, 입제. 주는 항목만 "
+                        "바꾸려면 'roruv anniversary set'을 쓰세요.\n");
+    EXPECT_EQ(Anniversary({"edit", grandfather, "11", "13", Grandfather}).Err, "")
+        << "nothing left to clear";
     EXPECT_THAT(Anniversary({"list"}).Out,
                 testing::HasSubstr(grandfather + "\t11\t13\t" + Grandfather + "\n"));
     std::ifstream stored(FData);
@@ -309,6 +316,65 @@ TEST_F(RoruvAnniversary, APersonThatCannotStandIsRefusedWithStatus2AndTheFileUnc
             EXPECT_EQ(run.Out, "");
             EXPECT_EQ(bytes(), before);
         }
+}
+
+// set changes only what it names; the rest of the record stays. The everyday words for the
+// kinds and the last day are taken as their own.
+TEST_F(RoruvAnniversary, SetChangesOnlyWhatItNames) {
+    const TRun added = Anniversary(
+        {"add", "3", "12", Mother, "--leap", "--kind", "생일", "--year", "1957", "--man-age"});
+    ASSERT_EQ(added.Status, ExitOk) << added.Err;
+    const std::string id = added.Out.substr(0, 20);
+    const struct {
+        std::vector<std::string> Options;
+        std::string Line; // the record's line of list afterwards
+    } steps[] = {
+        {{}, "3\t12 (윤)\t" + Mother + "\t생신\t1957\t만 나이"},
+        {{"--text", "어머니 칠순"}, "3\t12 (윤)\t어머니 칠순\t생신\t1957\t만 나이"},
+        {{"--day", "말일"}, "3\t99 (윤)\t어머니 칠순\t생신\t1957\t만 나이"},
+        {{"--month", "4", "--no-leap"}, "4\t99\t어머니 칠순\t생신\t1957\t만 나이"},
+        {{"--year", "1958", "--no-man-age"}, "4\t99\t어머니 칠순\t생신\t1958"},
+        {{"--kind", "제사", "--eve"}, "4\t99\t어머니 칠순\t기일\t1958\t입제"},
+        {{"--kind", "결혼기념일", "--no-eve", "--no-year"}, "4\t99\t어머니 칠순\t결혼"},
+        {{"--no-kind", "--day", "5"}, "4\t5\t어머니 칠순"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::PrintToString(step.Options));
+        if (!step.Options.empty()) {
+            std::vector<std::string> words = {"set", id};
+            words.insert(words.end(), step.Options.begin(), step.Options.end());
+            const TRun run = Anniversary(words);
+            EXPECT_EQ(run.Status, ExitOk) << run.Err;
+            EXPECT_EQ(run.Err, "");
+        }
+        EXPECT_EQ(Anniversary({"list"}).Out, id + "\t" + step.Line + "\n");
+    }
+
+    // What cannot stand is refused before anything changes.
+    ASSERT_EQ(Anniversary({"set", id, "--kind", "기일", "--year", "2000", "--eve"}).Status, ExitOk);
+    const std::string before = Anniversary({"list"}).Out;
+    const struct {
+        std::vector<std::string> Words;
+        int Status;
+        std::string Err;
+    } refused[] = {
+        {{"set", id}, ExitUsage, "바꿀 항목을 하나 이상 주세요"},
+        {{"set", id, "--leap", "--no-leap"}, ExitUsage, "--leap, --no-leap 가운데 하나만 주세요."},
+        {{"set", id, "--kind", "생신", "--no-kind"}, ExitUsage, "하나만"},
+        {{"set", id, "--no-kind"}, ExitUsage, "연도를 정하려면"},
+        {{"set", id, "--kind", "생신"}, ExitUsage, "입제는 기일에만"},
+        {{"set", id, "--kind", "친구"}, ExitUsage, "기념일 종류는"},
+        {{"set", id, "--month", "13"}, ExitFailure, "음력 월은"},
+        {{"set", id, "--text", "a\tb"}, ExitUsage, "제어 문자"},
+        {{"set", "nosuchid", "--text", "x"}, ExitFailure, "기념일을 찾을 수 없습니다"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(testing::PrintToString(c.Words));
+        const TRun run = Anniversary(c.Words);
+        EXPECT_EQ(run.Status, c.Status);
+        EXPECT_THAT(run.Err, testing::HasSubstr(c.Err));
+        EXPECT_EQ(Anniversary({"list"}).Out, before);
+    }
 }
 
 // A hand-edited key that cannot stand is named on standard error whenever the file is read;
