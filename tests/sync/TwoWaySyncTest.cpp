@@ -288,6 +288,20 @@ TEST_F(ServerInputTest, ABadRecordIsSkippedWithOneMessageAndNothingElseStops) {
     EXPECT_EQ(ServerRecords(FCollection), "r1=생신; r2=할아버지 제사") << "r1 written again";
 }
 
+// A tab another client put into a record's text arrives as a space, said once for the record
+// however many of its events carry it; the events are written again without it.
+TEST_F(ServerInputTest, AControlCharacterInARecordsTextBecomesASpaceNamedOnce) {
+    Tamper(2024, "X-RORUV-RECORD-TEXT:생신", "X-RORUV-RECORD-TEXT:어머니\t생신");
+    Tamper(2025, "X-RORUV-RECORD-TEXT:생신", "X-RORUV-RECORD-TEXT:어머니\t생신");
+    const TSyncResult result = FHere.Sync(FCollection);
+    EXPECT_EQ(Lines(result), "03-12 기념일 어머니 생신: 서버에서 받은 기념일 내용에 줄바꿈, 탭 "
+                             "같은 제어 문자가 있어 빈칸으로 바꿨습니다.\n");
+    EXPECT_EQ(FHere.Records(), "r1=어머니 생신; r2=제사");
+    for (const auto& [href, resource] : FCollection.Resources)
+        EXPECT_EQ(resource.Data.find('\t'), std::string::npos) << href;
+    EXPECT_EQ(Lines(FHere.Sync(FCollection)), "");
+}
+
 TEST_F(ServerInputTest, EventsOfOneRecordThatDisagreeFollowTheOneChangedLast) {
     Tamper(2024, "X-RORUV-RECORD-TEXT:생신", "X-RORUV-RECORD-TEXT:어머니 생신");
     Tamper(2025, "X-RORUV-RECORD-TEXT:생신", "X-RORUV-RECORD-TEXT:아버지 생신");
