@@ -235,8 +235,6 @@ int RunAnniversarySet(TRoruvContext& AContext) {
     // The person as the record has it with only the named parts changed, checked by the one
     // rule add and the dialog use: a year is kept only with a kind, the eve only on a 기일.
     const TAnniversaryPerson current = PersonOf(*data);
-    const std::string currentYear =
-        current.Year == 0 ? std::string() : std::to_string(current.Year);
     std::optional<std::string> kindName;
     if (typedKind)
         kindName = Shown(*typedKind);
@@ -246,7 +244,7 @@ int RunAnniversarySet(TRoruvContext& AContext) {
     if (typedYear)
         yearText = Shown(*typedYear);
     else if (!noYear && current.Year != 0)
-        yearText = currentYear;
+        yearText = std::to_string(current.Year);
     TAnniversaryPerson person;
     try {
         person = ParsePerson(kindName ? std::optional<std::string_view>(*kindName) : std::nullopt,

@@ -125,8 +125,9 @@ TEST_F(MakeCalendarControllerFiles, FailedCallsLeaveTheOldFileAndNoOther) {
         std::string Message;
     };
     const TCase cases[] = {
+        // A reversed range says so, rather than that there is nothing in it.
         {"start after end", [&] { FController.MakeLunarCalendar(2018, 2017, lddtKor, FOld, form); },
-         NoData},
+         TCalendarMaker::ReversedRangeMessage(2018, 2017)},
         {"empty list",
          [&] { FController.MakeSpecifiedCalendar(2020, 2021, true, empty, FOld, form); }, NoData},
         {"fails in the first year",

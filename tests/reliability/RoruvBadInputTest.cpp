@@ -153,7 +153,7 @@ TEST_F(RoruvBadInputFiles, AnniversaryCommandsRefuseBadFieldsAndChangeNothing) {
         {"3", "98", "text", ExitFailure, "day 98"},
         {"3", "5", "", ExitFailure, "empty text"},
         {"3", "5", " \t ", ExitFailure, "blank text"},
-        {"3", "5", "two\nlines", ExitFailure, "text of two lines"},
+        {"3", "5", "two\nlines", ExitUsage, "text of two lines"},
     };
     for (const auto& f : fields) {
         const std::string add = std::string("add, ") + f.What;
