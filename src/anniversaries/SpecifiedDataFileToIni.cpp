@@ -196,7 +196,7 @@ std::string PrepareIniText(std::string_view ARawText) {
 void CheckID(const std::string& AID) {
     if (AID.empty() || AID.find_first_of(std::string_view("\r\n]\0", 4)) != std::string::npos ||
         IsBlank(AID.front()) || IsBlank(AID.back()))
-        throw Exception(fmt::format("Invalid anniversary ID: '{0}'", AID));
+        throw Exception(fmt::format("기념일 ID가 올바르지 않습니다: '{0}'", AID));
 }
 
 } // namespace
@@ -287,8 +287,12 @@ public:
         }
     }
 
-    std::string WriteMessage() const { return fmt::format("Unable to write to {0}", FFullPath); }
-    std::string ReadMessage() const { return fmt::format("Unable to read {0}", FFullPath); }
+    std::string WriteMessage() const {
+        return fmt::format("기념일 파일에 쓸 수 없습니다: {0}", FFullPath);
+    }
+    std::string ReadMessage() const {
+        return fmt::format("기념일 파일을 읽을 수 없습니다: {0}", FFullPath);
+    }
 
     std::chrono::milliseconds FLockTimeout = TFileLock::DefaultTimeout;
 
@@ -300,7 +304,7 @@ private:
         for (const auto& part : std::filesystem::path(FFullPath).parent_path()) {
             folder /= part;
             if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-                throw ESpecifiedFolderNotMade(folder.string(), std::strerror(errno));
+                throw ESpecifiedFolderNotMade(folder.string(), SystemReason(errno));
         }
     }
 

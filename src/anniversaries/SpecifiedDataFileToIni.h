@@ -10,8 +10,8 @@
 
 class TIniFileAccess;
 
-// The anniversary file could not be written (or read before a write): "Unable to write to %s"
-// with the file's full path.
+// The anniversary file could not be written (or read before a write): "기념일 파일에 쓸 수
+// 없습니다: %s" with the file's full path.
 class EIniFileException : public Exception {
 public:
     using Exception::Exception;

@@ -120,7 +120,7 @@ void ToLunar(const TqzLunarDateConverter& AConverter, const TParsedDate& ADate,
     AppendLunar(AOut, AConverter.SolarToLunar(MakeSolarDate(ADate.Year, ADate.Month, ADate.Day)));
 }
 
-// Batch: every line gets one answer line, in order; a failing line answers "error: ..." and
+// Batch: every line gets one answer line, in order; a failing line answers "오류: ..." and
 // the batch goes on. Standard input is read and the answers written in large blocks, and no
 // line becomes a string of its own unless a block boundary cuts it.
 // The conversion is a template argument, not a pointer, so that it is compiled into the loop.
@@ -141,7 +141,7 @@ int RunBatch(TRoruvContext& AContext, bool ALunarInput, bool ALeapOption) {
             date->Leap = date->Leap || ALeapOption;
             AConvert(converter, *date, answers);
         } catch (const Exception& e) {
-            AppendText(answers, "error: ");
+            AppendText(answers, "오류: ");
             AppendText(answers, e.what());
             status = ExitFailure;
         }

@@ -24,7 +24,7 @@ namespace {
 constexpr std::size_t BufferSize = 64 * 1024;
 
 std::string Reason(int AErrno) {
-    return std::strerror(AErrno);
+    return SystemReason(AErrno);
 }
 
 std::string FolderOf(const std::string& APath) {
@@ -190,11 +190,11 @@ std::string FileBehindLinks(const std::string& APath) {
 }
 
 std::string TAtomicFile::CreateMessage(const std::string& APath, const std::string& AReason) {
-    return fmt::format("Cannot create file \"{}\". {}", APath, AReason);
+    return fmt::format("파일을 만들 수 없습니다: {0} ({1})", APath, AReason);
 }
 
 std::string TAtomicFile::WriteMessage(const std::string& APath, const std::string& AReason) {
-    return fmt::format("Cannot write file \"{}\". {}", APath, AReason);
+    return fmt::format("파일을 쓸 수 없습니다: {0} ({1})", APath, AReason);
 }
 
 TAtomicFile::TAtomicFile(std::string APath, TTemporary ATemporary)

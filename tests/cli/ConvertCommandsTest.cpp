@@ -56,7 +56,7 @@ TEST(RoruvConvert, MalformedCommandLinesAreUsageErrors) {
     for (const auto& args : cases) {
         const TRun run = Roruv(args);
         EXPECT_EQ(run.Status, ExitUsage) << (args.empty() ? "" : args.back());
-        EXPECT_NE(run.Err.find("usage:"), std::string::npos);
+        EXPECT_NE(run.Err.find("사용법"), std::string::npos);
         EXPECT_EQ(run.Out, "");
     }
 }
@@ -65,10 +65,10 @@ TEST(RoruvConvert, BatchAnswersEveryLineAndGoesOnAfterAFailure) {
     const TRun lunar = Roruv({"to-lunar", "-"}, "2016-02-07\r\n\nabc\n2020-05-23\n2102-01-05\n");
     EXPECT_EQ(lunar.Status, ExitFailure);
     EXPECT_EQ(lunar.Out, "2015-12-29\n"
-                         "error: 날짜 형식이 올바르지 않습니다: '' (YYYY-MM-DD)\n"
-                         "error: 날짜 형식이 올바르지 않습니다: 'abc' (YYYY-MM-DD)\n"
+                         "오류: 날짜 형식이 올바르지 않습니다: '' (YYYY-MM-DD)\n"
+                         "오류: 날짜 형식이 올바르지 않습니다: 'abc' (YYYY-MM-DD)\n"
                          "2020-04-01 (윤)\n"
-                         "error: 유효범위를 벗어 났습니다.(양력지원 일자: 1881-1-30~2101-1-28)\n");
+                         "오류: 유효범위를 벗어 났습니다.(양력지원 일자: 1881-1-30~2101-1-28)\n");
 
     // A lunar line may carry the leap mark; the output of to-lunar feeds to-solar.
     const TRun solar = Roruv({"to-solar", "-"}, "2020-04-01 (윤)\n2015-12-29\n");
@@ -88,7 +88,7 @@ TEST(RoruvConvert, DatesInTheCommonWidthsReadAsInAnyOtherWidths) {
                 continue; // only a lunar date carries the leap mark
             const TRun common = Roruv({command, "-"}, line + "\n");
             EXPECT_EQ(common.Out, Roruv({command, "-"}, "0" + line + "\n").Out) << line;
-            EXPECT_EQ(common.Out.rfind("error: 날짜", 0), std::string::npos) << line;
+            EXPECT_EQ(common.Out.rfind("오류: 날짜", 0), std::string::npos) << line;
         }
         for (const std::string line :
              {"2020-05-2/", "2020-05-2:", "/020-05-23", ":020-05-23", "2020-0:-23", "+020-05-23",
@@ -97,7 +97,7 @@ TEST(RoruvConvert, DatesInTheCommonWidthsReadAsInAnyOtherWidths) {
               "5-23",
               "2020-05-23 (윤)x"}) {
             EXPECT_EQ(Roruv({command, "-"}, line + "\n").Out,
-                      "error: " + BadDateMessage(line) + "\n")
+                      "오류: " + BadDateMessage(line) + "\n")
                 << line;
         }
     }

@@ -108,10 +108,10 @@ TEST_F(RoruvFacts, BadInputGetsAKoreanMessageOrTheUsage) {
         {{"cal", "2027-13"}, ExitFailure, "'13'월은 유효하지 않은 월입니다."},
         {{"day", "1881-01-29"}, ExitFailure, "유효범위를 벗어 났습니다."},
         {{"day", "2027-02-30"}, ExitFailure, "'30'일은 유효하지 않은 일자입니다."},
-        {{"terms", "이천"}, ExitUsage, "roruv: a year must be a number"},
+        {{"terms", "이천"}, ExitUsage, "roruv: 연도는 숫자여야 합니다"},
         {{"day", "2027/02/07"}, ExitUsage, "roruv: 날짜 형식이 올바르지 않습니다"},
         {{"cal", "2027"}, ExitUsage, "roruv: 날짜 형식이 올바르지 않습니다"},
-        {{"day", "2027-02-07", "2027-02-08"}, ExitUsage, "roruv: usage: roruv day [DATE]"},
+        {{"day", "2027-02-07", "2027-02-08"}, ExitUsage, "roruv: 사용법: roruv day [DATE]"},
     };
     for (const auto& c : cases) {
         const TRun run = Run(c.Args);

@@ -159,8 +159,8 @@ TEST_F(PrintCommands, BadInputWritesNoFile) {
         {"year 2101", 1, "2101"},
         {"list 1880", 1, "1880"},
         {"month 2027/02", 2, "YYYY-MM"},
-        {"year abc", 2, "a year must be a number"},
-        {"month", 2, "usage"},
+        {"year abc", 2, "연도는 숫자여야 합니다"},
+        {"month", 2, "사용법"},
     };
     for (const TBadCase& Case : Cases) {
         const TRun Run = Print(Case.Words);

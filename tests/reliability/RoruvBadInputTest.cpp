@@ -74,8 +74,8 @@ TEST(RoruvBadInput, ABatchAnswersEveryBadLineAndGoesOn) {
         answers.push_back(line);
     ASSERT_EQ(answers.size(), 6u);
     for (const int i : {0, 1, 2, 3, 5})
-        EXPECT_EQ(answers[i].rfind("error: ", 0), 0u) << answers[i].substr(0, 100);
-    EXPECT_EQ(answers[3], fmt::format("error: '{0}'월은 유효하지 않은 월입니다.", 13));
+        EXPECT_EQ(answers[i].rfind("오류: ", 0), 0u) << answers[i].substr(0, 100);
+    EXPECT_EQ(answers[3], fmt::format("오류: '{0}'월은 유효하지 않은 월입니다.", 13));
     EXPECT_EQ(answers[4].substr(0, 10), "2020-04-01");
 }
 
