@@ -39,6 +39,13 @@ public:
     using EFileError::EFileError;
 };
 
+// Something that is no regular file (a named pipe, a device, a socket) stands where a file is to
+// be written: it is never replaced.
+class ENotRegularFile : public EFileError {
+public:
+    using EFileError::EFileError;
+};
+
 // A file was to be put only where no file stood, and one stands there (made meanwhile by
 // someone else); it is left as it is.
 class EFileExists : public EFileError {
