@@ -212,6 +212,30 @@ TEST(WindowStartFault, AnAnniversaryFileThatCannotBeReadIsReportedAndTheWindowSt
     EXPECT_TRUE(std::filesystem::is_empty(path));
 }
 
+// A text file given as the anniversary file: the window says so, naming it, and never writes
+// over it.
+TEST(WindowStartFault, AFileThatIsNoAnniversaryFileIsNamedAndKept) {
+    TTempFolder dir;
+    const std::string path = dir / "notes.txt";
+    const std::string notes = "Shopping\nmilk, eggs\n";
+    WriteBytes(path, notes);
+    TFakeMainView view;
+    TMainFormLogic logic(view, path, FixedToday);
+    view.Guarded([&] { logic.FormShow(); });
+    const std::string said = path + ": 기념일 파일이 아닙니다. 읽을 수 있는 기념일이 없어 이 "
+                                    "파일은 바꾸지 않습니다.";
+    ASSERT_FALSE(view.Notices.empty());
+    EXPECT_NE(view.Notices.front().find(said), std::string::npos) << view.Notices.front();
+
+    view.Notices.clear();
+    view.DialogInput = {"5", "99", "new anniversary"};
+    view.Guarded([&] { logic.btnAddSpecifiedClick(); });
+    ASSERT_EQ(view.Notices.size(), 1u);
+    EXPECT_EQ(view.Notices.front(), said);
+    EXPECT_TRUE(view.Items.empty());
+    EXPECT_EQ(ReadBytes(path), notes);
+}
+
 } // namespace
 
 #endif
