@@ -37,7 +37,8 @@ struct TMonthCell {
     // Within the calendar's range; a day outside it is shown blank and cannot be chosen.
     bool Choosable = false;
     bool IsToday = false;
-    // The day's facts (lunar date, 간지, term, holidays); only for a choosable day. The
+    // The day's facts (lunar date, 간지, term, holidays); a day outside the range has only its
+    // term and holidays (TCalendarFacts::SolarDays). The
     // anniversaries are kept as their texts instead, so that the page outlives a reload of the
     // list.
     TDayFacts Facts;

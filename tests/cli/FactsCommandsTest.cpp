@@ -92,8 +92,11 @@ TEST_F(RoruvFacts, CalShowsTheMonthWithLunarDaysThenItsEvents) {
     const TRun leap = Run({"cal", "2025-07"});
     EXPECT_THAT(leap.Out, testing::HasSubstr("    26    27    28    29    30 윤6.1     2\n"));
     EXPECT_EQ(leap.Out.find('\033'), std::string::npos);
-    // The table's first month: the days before 1881-01-30 have no lunar day.
-    EXPECT_THAT(Run({"cal", "1881-01"}).Out, testing::EndsWith("    30    31\n   1.1     2\n"));
+    // The table's first month: the days before 1881-01-30 have no lunar day, but their terms.
+    const std::string first = Run({"cal", "1881-01"}).Out;
+    EXPECT_THAT(first, testing::HasSubstr("    30    31\n   1.1     2\n\n"));
+    EXPECT_THAT(first, testing::EndsWith("\n1881-01-05\t절기\t소한 12:27\n"
+                                         "1881-01-20\t절기\t대한 05:57\n"));
 }
 
 TEST_F(RoruvFacts, BadInputGetsAKoreanMessageOrTheUsage) {

@@ -106,9 +106,13 @@ TEST(PrintLayout, ACellShowsItsLunarDayTermHolidaysAndAnniversaries) {
     EXPECT_EQ(CellOfDay(February, 9).Lines.front().Ink, TInk::Red);
     EXPECT_EQ(CellOfDay(February, 4).Lines.front().Text, "입춘 10:46");
 
-    // The range's first month: the days before 1881-01-30 have no lunar date.
+    // The range's first month: the days before 1881-01-30 have no lunar date, but their terms.
     const TMonthSheet First = LayOutMonth({1881, 1}, Holidays(), nullptr);
     EXPECT_TRUE(CellOfDay(First, 29).Lunar.empty());
+    EXPECT_TRUE(CellOfDay(First, 5).Lunar.empty());
+    EXPECT_EQ(Texts(CellOfDay(First, 5).Lines), std::vector<std::string>{"소한 12:27"});
+    EXPECT_EQ(Texts(CellOfDay(First, 20).Lines), std::vector<std::string>{"대한 05:57"});
+    EXPECT_EQ(First.Foot, "소한 1월 5일 12:27   ·   대한 1월 20일 05:57");
     EXPECT_EQ(CellOfDay(First, 29).Day.Text, "29");
     EXPECT_EQ(CellOfDay(First, 30).Lunar, "1.1");
 }
