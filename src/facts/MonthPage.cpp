@@ -155,7 +155,7 @@ std::string LunarMonthsText(TYearMonth, const std::vector<TMonthCell>& ACells) {
         return {};
     std::string Text = "음력 " + LunarMonthName(FirstDay->Facts.Lunar);
     if (!SameLunarMonth(FirstDay->Facts.Lunar, LastDay->Facts.Lunar))
-        Text += "–" + LunarMonthName(LastDay->Facts.Lunar);
+        Text += "~" + LunarMonthName(LastDay->Facts.Lunar);
     return Text;
 }
 

@@ -92,11 +92,11 @@ TEST_F(PrintCommands, AMonthIsOneA4LandscapePageOfSearchableTextInEmbeddedFonts)
     EXPECT_NE(Month.find("Title: 2025년 7월"), std::string::npos) << Month;
 
     const std::string Text = Tool("pdftotext -layout calendar-2025-07.pdf -");
-    // (The dash between the lunar months copies out as a soft hyphen: the font draws both with
-    // one glyph, and Qt's PDF writer names a glyph by the lower of its characters.)
+    // The title copies out as it reads, the mark between the lunar months included, so that a
+    // reader's search finds it.
     for (const char* Expected :
-         {"2025년 7월", "음력 6월", "윤6월 · 을사년 乙巳年", "윤6.1", "대서 22:29",
-          "윤달 제사 (윤)", "할머니 생신", "소서 7월 7일 05:05", "일", "토"})
+         {"2025년 7월", "음력 6월~윤6월 · 을사년 乙巳年", "윤6.1", "대서 22:29", "윤달 제사 (윤)",
+          "할머니 생신", "소서 7월 7일 05:05", "일", "토"})
         EXPECT_NE(Text.find(Expected), std::string::npos) << Expected << "\n" << Text;
 
     // Every font embedded; the Korean ones are Nanum's.
