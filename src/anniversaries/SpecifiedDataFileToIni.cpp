@@ -14,11 +14,13 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <functional>
 #include <optional>
 #include <sys/stat.h>
@@ -126,7 +128,8 @@ void SetSection(TIni& AIni, const TSpecifiedData& AData) {
     ini->SetValue(section, DayKey, std::to_string(AData.Day()).c_str());
     if (AData.IsLeapMonth())
         ini->SetValue(section, LeapKey, "1");
-    ini->SetValue(section, SummaryKey, TSpecifiedDataFileToIni::QuoteValue(AData.Summary()).c_str());
+    ini->SetValue(section, SummaryKey,
+                  TSpecifiedDataFileToIni::QuoteValue(AData.Summary()).c_str());
     if (AData.Kind() != TAnniversaryKind::None) {
         ini->SetValue(section, KindKey, std::string(KindFileWord(AData.Kind())).c_str());
         if (AData.Year() != 0)
@@ -157,11 +160,62 @@ bool IsBlank(char AChar) {
     return AChar == ' ' || AChar == '\t';
 }
 
+// A line of the file that is no header, no comment and no key of a section (no "=", an empty
+// key, or a key before the first section) is kept by the program as a key of its own: the
+// marker, the line's number, and the line's bytes in hex as the value, which the reader can
+// neither trim nor split. A write turns each such key back into the line as it was written.
+constexpr char StrayMarker = '\x01';
+
+std::string StrayKeyLine(std::size_t ANumber, std::string_view ALine) {
+    std::string line = fmt::format("{0}{1}=", StrayMarker, ANumber);
+    for (const unsigned char c : ALine)
+        line += fmt::format("{0:02x}", c);
+    return line;
+}
+
+// The lines of written INI text with every kept stray line back as it was read.
+std::string RestoreStrayLines(std::string_view AText) {
+    std::string result;
+    result.reserve(AText.size());
+    std::size_t start = 0;
+    while (start < AText.size()) {
+        std::size_t end = AText.find('\n', start);
+        end = end == std::string_view::npos ? AText.size() : end + 1;
+        const std::string_view line = AText.substr(start, end - start);
+        const std::size_t equals = line.find('=');
+        if (line.front() != StrayMarker || equals == std::string_view::npos) {
+            result += line;
+        } else {
+            const std::string_view hex = line.substr(equals + 1);
+            for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+                unsigned char byte = 0;
+                if (std::from_chars(hex.data() + i, hex.data() + i + 2, byte, 16).ec != std::errc())
+                    break;
+                result += static_cast<char>(byte);
+            }
+            if (line.back() == '\n')
+                result += '\n';
+        }
+        start = end;
+    }
+    return result;
+}
+
+// The file's text as the INI reader is to take it, and what was found on the way.
+struct TPreparedText {
+    std::string Text;
+    // The numbers (from 1) of the lines that no record can hold, kept as StrayKeyLine keys.
+    std::vector<std::size_t> StrayLines;
+    // True when a line is more than blanks or a comment.
+    bool HasContent = false;
+};
+
 // The text as the INI reader may take it. It reads C strings, so a NUL would hide the rest of
 // the file (and a write would then drop it): NULs are left out. A section header without its
 // closing bracket is not a header, but the reader would take the lines after it into the
-// header's name: such a line becomes a comment, which keeps it in the file and out of the names.
-std::string PrepareIniText(std::string_view ARawText) {
+// header's name: such a line, like every other line that no record can hold, is kept as a
+// stray line, which keeps it in the file and out of the names.
+TPreparedText PrepareIniText(std::string_view ARawText) {
     std::string text;
     text.reserve(ARawText.size());
     for (char c : ARawText)
@@ -172,31 +226,64 @@ std::string PrepareIniText(std::string_view ARawText) {
     while (text.starts_with(Utf8Bom))
         text.erase(0, Utf8Bom.size());
     const std::string_view AText = text;
-    std::string result;
+    TPreparedText prepared;
+    std::string& result = prepared.Text;
     result.reserve(AText.size() + 1);
     std::size_t start = 0;
+    std::size_t number = 1;
+    bool inSection = false;
     while (start < AText.size()) {
         std::size_t end = AText.find_first_of("\r\n", start);
         if (end == std::string_view::npos)
             end = AText.size();
         const std::string_view line = AText.substr(start, end - start);
         const std::size_t first = line.find_first_not_of(" \t");
-        if (first != std::string_view::npos && line[first] == '[' &&
-            line.find(']', first) == std::string_view::npos)
-            result += ';';
-        result += line;
-        while (end < AText.size() && (AText[end] == '\r' || AText[end] == '\n'))
-            result += AText[end++];
+        const char lead = first == std::string_view::npos ? '\0' : line[first];
+        const bool header = lead == '[' && line.find(']', first) != std::string_view::npos;
+        const bool comment = lead == ';' || lead == '#';
+        const bool key = lead != '=' && lead != '[' && line.find('=') != std::string_view::npos;
+        inSection = inSection || header;
+        if (lead != '\0' && !comment)
+            prepared.HasContent = true;
+        if (lead == '\0' || header || comment || (key && inSection && lead != StrayMarker)) {
+            result += line;
+        } else {
+            result += StrayKeyLine(number, line);
+            prepared.StrayLines.push_back(number);
+        }
+        // A line ends in CR LF, CR or LF; a run of them holds blank lines.
+        while (end < AText.size() && (AText[end] == '\r' || AText[end] == '\n')) {
+            const bool crLf =
+                AText[end] == '\r' && end + 1 < AText.size() && AText[end + 1] == '\n';
+            result += AText.substr(end, crLf ? 2 : 1);
+            end += crLf ? 2 : 1;
+            ++number;
+        }
         start = end;
     }
-    return result;
+    return prepared;
+}
+
+// True when a section holds a key of a record: the file is an anniversary file then.
+bool HasRecordSection(const TIni& AIni) {
+    TIni::TNamesDepend sections;
+    AIni.GetAllSections(sections);
+    for (const auto& entry : sections) {
+        if (*entry.pItem == '\0')
+            continue;
+        for (const char* key :
+             {MonthKey, DayKey, LeapKey, SummaryKey, KindKey, YearKey, EveKey, ManAgeKey})
+            if (AIni.GetValue(entry.pItem, key, nullptr) != nullptr)
+                return true;
+    }
+    return false;
 }
 
 // A name that a header line cannot hold would write into another section, or forge one.
 void CheckID(const std::string& AID) {
     if (AID.empty() || AID.find_first_of(std::string_view("\r\n]\0", 4)) != std::string::npos ||
         IsBlank(AID.front()) || IsBlank(AID.back()))
-        throw Exception(fmt::format("Invalid anniversary ID: '{0}'", AID));
+        throw Exception(fmt::format("기념일 ID가 올바르지 않습니다: '{0}'", AID));
 }
 
 } // namespace
@@ -212,8 +299,15 @@ public:
     // The content of the file (or of AFile, the file behind its links); an empty INI object
     // when there is no file. Raises when a file is there but cannot be read, with AMessage, so
     // that nothing is written over it blindly.
-    std::unique_ptr<TIni> Read(const std::string& AMessage) const { return Read(AMessage, FFullPath); }
-    std::unique_ptr<TIni> Read(const std::string& AMessage, const std::string& AFile) const {
+    // A file with content in which no section holds a record's key is another program's
+    // file: ENotAnniversaryFile, so that it is neither shown as anniversaries nor written
+    // over. AStrayLines, when given, gets the numbers of the lines that no record can hold.
+    std::unique_ptr<TIni> Read(const std::string& AMessage,
+                               std::vector<std::size_t>* AStrayLines = nullptr) const {
+        return Read(AMessage, FFullPath, AStrayLines);
+    }
+    std::unique_ptr<TIni> Read(const std::string& AMessage, const std::string& AFile,
+                               std::vector<std::size_t>* AStrayLines = nullptr) const {
         auto ini = NewIni();
         std::error_code error;
         const auto status = std::filesystem::status(AFile, error);
@@ -222,8 +316,13 @@ public:
         std::string bytes;
         if (error || !ReadAll(AFile, bytes))
             throw EIniFileException(AMessage);
-        if (ini->LoadData(PrepareIniText(DecodeTextToUtf8(bytes))) < 0)
+        const TPreparedText prepared = PrepareIniText(DecodeTextToUtf8(bytes));
+        if (ini->LoadData(prepared.Text) < 0)
             throw EIniFileException(AMessage);
+        if (prepared.HasContent && !HasRecordSection(*ini))
+            throw ENotAnniversaryFile(FFullPath);
+        if (AStrayLines != nullptr)
+            *AStrayLines = prepared.StrayLines;
         return ini;
     }
 
@@ -247,6 +346,7 @@ public:
         std::string text;
         if (AIni.Save(text, /*a_bAddSignature=*/false) < 0)
             throw EIniFileException(WriteMessage());
+        text = RestoreStrayLines(text);
         // A byte that is not UTF-8 would have the whole file read back in the Korean code
         // page, every other record's text garbled: such a change is not written.
         if (!IsValidUtf8(text))
@@ -293,8 +393,12 @@ public:
         }
     }
 
-    std::string WriteMessage() const { return fmt::format("Unable to write to {0}", FFullPath); }
-    std::string ReadMessage() const { return fmt::format("Unable to read {0}", FFullPath); }
+    std::string WriteMessage() const {
+        return fmt::format("기념일 파일에 쓸 수 없습니다: {0}", FFullPath);
+    }
+    std::string ReadMessage() const {
+        return fmt::format("기념일 파일을 읽을 수 없습니다: {0}", FFullPath);
+    }
 
     std::chrono::milliseconds FLockTimeout = TFileLock::DefaultTimeout;
 
@@ -306,7 +410,7 @@ private:
         for (const auto& part : std::filesystem::path(FFullPath).parent_path()) {
             folder /= part;
             if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-                throw ESpecifiedFolderNotMade(folder.string(), std::strerror(errno));
+                throw ESpecifiedFolderNotMade(folder.string(), SystemReason(errno));
         }
     }
 
@@ -323,6 +427,11 @@ private:
 ESpecifiedFileBusy::ESpecifiedFileBusy(const std::string& APath)
     : Exception(fmt::format("다른 프로그램이 기념일 파일을 쓰고 있어 바꾸지 못했습니다. 잠시 뒤 "
                             "다시 해 주세요. ({0})",
+                            APath)) {}
+
+ENotAnniversaryFile::ENotAnniversaryFile(const std::string& APath)
+    : Exception(fmt::format("{0}: 기념일 파일이 아닙니다. 읽을 수 있는 기념일이 없어 이 파일은 "
+                            "바꾸지 않습니다.",
                             APath)) {}
 
 ESpecifiedFolderNotMade::ESpecifiedFolderNotMade(const std::string& AFolder,
@@ -414,13 +523,18 @@ TSpecifiedDataFileToIni::BadKeysMessage(const std::string& AID,
 
 void TSpecifiedDataFileToIni::Load(TSpecifiedDataList& ADataList) {
     FLoadMessages.clear();
-    const auto ini = FIniFile->Read(FIniFile->ReadMessage());
+    std::vector<std::size_t> strayLines;
+    const auto ini = FIniFile->Read(FIniFile->ReadMessage(), &strayLines);
+    if (!strayLines.empty())
+        FLoadMessages.push_back(fmt::format(
+            "{0}: {1}번째 줄은 기념일로 읽을 수 없어 무시했습니다. 파일에는 그대로 둡니다.",
+            FullPath(), fmt::join(strayLines, ", ")));
     TIni::TNamesDepend sections;
     ini->GetAllSections(sections);
     sections.sort(TIni::Entry::LoadOrder());
     for (const auto& entry : sections) {
         const char* section = entry.pItem;
-        // Keys before the first section belong to no anniversary.
+        // Lines before the first section belong to no anniversary.
         if (*section == '\0')
             continue;
         auto data = std::make_unique<TSpecifiedData>();

@@ -10,8 +10,8 @@
 
 class TIniFileAccess;
 
-// The anniversary file could not be written (or read before a write): "Unable to write to %s"
-// with the file's full path.
+// The anniversary file could not be written (or read before a write): "기념일 파일에 쓸 수
+// 없습니다: %s" with the file's full path.
 class EIniFileException : public Exception {
 public:
     using Exception::Exception;
@@ -21,6 +21,13 @@ public:
 class ESpecifiedFileBusy : public Exception {
 public:
     explicit ESpecifiedFileBusy(const std::string& APath);
+};
+
+// A file that holds something, but no anniversary: another program's file given as the
+// anniversary file. It is not shown as a list, and no change is written over it.
+class ENotAnniversaryFile : public Exception {
+public:
+    explicit ENotAnniversaryFile(const std::string& APath);
 };
 
 // The folder that is to hold the anniversary file could not be made.
@@ -42,7 +49,8 @@ public:
 // leaves the old file exactly as it was; a reader sees the old file or the new one, whole. A
 // temporary left by a writer that was killed is removed by the next change that writes. It is
 // written as UTF-8 without a byte-order mark, and read as UTF-8 (with or without the mark),
-// UTF-16 with the mark, or CP949.
+// UTF-16 with the mark, or CP949. A line that no record can hold (no "=", or outside every
+// section) is named once by Load, with its number, and written back as it stands.
 class TSpecifiedDataFileToIni : public TSpecifiedDataFile {
 public:
     // A relative APath is taken in the executable's folder. Nothing is read or created yet.

@@ -52,7 +52,7 @@ std::string Typed(const std::string& ABytes, std::string_view AFieldName) {
 std::uint16_t ParseMonth(const std::string& AText) {
     const auto month = ParseWord(AText);
     if (!month)
-        throw TUsageError(fmt::format("MONTH must be a number: '{0}'", Shown(AText)));
+        throw TUsageError(fmt::format("MONTH는 숫자여야 합니다: '{0}'", Shown(AText)));
     if (!IsAnniversaryMonth(*month))
         throw Exception(InvalidMonthMessage(Shown(AText)));
     return *month;
@@ -64,7 +64,7 @@ std::uint16_t ParseDay(const std::string& AText) {
     const auto day = ParseWord(AText);
     if (!day)
         throw TUsageError(
-            fmt::format("DAY must be a number, 99 or {0}: '{1}'", LastDayText, Shown(AText)));
+            fmt::format("DAY는 숫자, 99 또는 {0}이어야 합니다: '{1}'", LastDayText, Shown(AText)));
     if (!IsAnniversaryDay(*day))
         throw Exception(InvalidDayMessage(Shown(AText)));
     return *day;

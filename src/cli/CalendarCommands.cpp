@@ -51,8 +51,7 @@ std::string TargetPath(const TCalendarOptions& AOptions,
 }
 
 // Runs AMake, saying that the file exists when another program made it meanwhile.
-template <typename TMake>
-void MakeFile(const std::string& APath, TMake AMake) {
+template <typename TMake> void MakeFile(const std::string& APath, TMake AMake) {
     try {
         AMake();
     } catch (const EFileExists&) {
@@ -65,7 +64,7 @@ void MakeFile(const std::string& APath, TMake AMake) {
 std::uint16_t ParseYear(const std::string& AText) {
     const auto year = ParseWord(AText);
     if (!year)
-        throw TUsageError(fmt::format("a year must be a number: '{0}'", AText));
+        throw TUsageError(fmt::format("연도는 숫자여야 합니다: '{0}'", AText));
     return *year;
 }
 
@@ -78,7 +77,7 @@ TLunarDaysDisplayType ParseMode(const std::string& AText) {
         return lddt10;
     if (AText == "15")
         return lddt15;
-    throw TUsageError(fmt::format("--mode must be kor, 5, 10 or 15: '{0}'", AText));
+    throw TUsageError(fmt::format("--mode는 kor, 5, 10, 15 중 하나여야 합니다: '{0}'", AText));
 }
 
 TReminderDays ReminderOption(const TRoruvContext& AContext, bool AStandardForm) {
@@ -86,7 +85,7 @@ TReminderDays ReminderOption(const TRoruvContext& AContext, bool AStandardForm) 
     if (!text)
         return {};
     if (!AStandardForm)
-        throw TUsageError("--remind needs --standard: the phone form carries no alarms");
+        throw TUsageError("--remind에는 --standard가 필요합니다: 휴대폰 형식에는 알림이 없습니다");
     try {
         return ParseReminderDays(*text);
     } catch (const EReminderDaysError& e) {

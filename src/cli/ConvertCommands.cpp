@@ -121,9 +121,11 @@ void ToLunar(const TqzLunarDateConverter& AConverter, const TParsedDate& ADate,
 }
 
 // Batch: every line gets one answer line, in order; a failing line answers "error: ..." and
-// the batch goes on. Standard input is read and the answers written in large blocks, and no
-// line becomes a string of its own unless a block boundary cuts it.
-// The conversion is a template argument, not a pointer, so that it is compiled into the loop.
+// the batch goes on. The word "error: " is the batch's mark that scripts look for, kept as it
+// always was; the reason after it is the converter's Korean message. Standard input is read and the
+// answers written in large blocks, and no line becomes a string of its own unless a block boundary
+// cuts it. The conversion is a template argument, not a pointer, so that it is compiled into the
+// loop.
 template <TConvert AConvert>
 int RunBatch(TRoruvContext& AContext, bool ALunarInput, bool ALeapOption) {
     constexpr std::size_t BlockSize = 64 * 1024;

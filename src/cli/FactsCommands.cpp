@@ -215,19 +215,14 @@ int RunCal(TRoruvContext& AContext) {
     const year_month month{year{first.Year}, std::chrono::month{first.Month}};
     const int length = static_cast<int>(static_cast<unsigned>((month / last).day()));
     const int weekdayOfFirst = static_cast<int>(weekday{sys_days{month / 1}}.c_encoding());
-    // The days before the table's first (1881-01-30) are shown without a lunar date.
+    // The days before the table's first (1881-01-30) are shown without a lunar date, with
+    // their terms.
     const int outside =
         std::clamp(DaysBetween(first, TqzLunarDateConverter().SupportSolarStart()), 0, length);
 
     const TCalendarFacts facts = LoadFacts(AContext);
     const auto anniversaries = OpenAnniversaries(AContext);
-    std::vector<TDayFacts> days;
-    for (int i = 0; i < outside; ++i) {
-        TDayFacts day;
-        day.Solar = AddDays(first, i);
-        day.Weekday = (weekdayOfFirst + i) % 7;
-        days.push_back(day);
-    }
+    std::vector<TDayFacts> days = facts.SolarDays(first, outside);
     for (TDayFacts& day :
          facts.Days(AddDays(first, outside), length - outside, &anniversaries->DataList()))
         days.push_back(std::move(day));

@@ -1,5 +1,7 @@
 #include "cli/Roruv.h"
 
+#include "common/Exception.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -66,7 +68,7 @@ int RunHelperProgram(TRoruvContext& AContext, const char* AHelperName, std::stri
     AContext.Err.flush();
     ::execv(helper.c_str(), argv.data());
     AContext.Err << fmt::format(fmt::runtime(ANoHelperMessage), helper.string(),
-                                std::strerror(errno))
+                                SystemReason(errno))
                  << "\n";
     return ExitFailure;
 }

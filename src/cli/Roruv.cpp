@@ -13,58 +13,51 @@
 namespace {
 
 // Options that several commands share.
-const TRoruvOption OutputOption{
-    "-o", "FILE", "the file to write; default: the name the window offers, in the current folder"};
+const TRoruvOption OutputOption{"-o", "FILE", "쓸 파일 (기본: 창에서 권하는 이름, 현재 폴더에)"};
 const TRoruvOption TermsOption{
-    "--terms", nullptr,
-    "the 24 solar terms of each year too, titled by name with the minute (KST) as description"};
-const TRoruvOption ForceOption{"--force", nullptr, "replace the file when it exists"};
+    "--terms", nullptr, "해마다 24절기도 넣습니다 (제목은 절기 이름, 설명은 한국 표준시 시각)"};
+const TRoruvOption ForceOption{"--force", nullptr, "파일이 이미 있으면 바꿉니다 (보통 파일만)"};
 const TRoruvOption StandardOption{
     "--standard", nullptr,
-    "the UTF-8 form that calendar programs and web calendars read (default: the phone form)"};
+    "달력 프로그램과 웹 달력이 읽는 UTF-8 형식으로 씁니다 (기본: 휴대폰 형식)"};
 const TRoruvOption RemindOption{
     "--remind", "DAYS",
-    "an alarm at 09:00 DAYS days before each event, DAYS a comma list of 0 to 30 (0: on the "
-    "day); the standard form only"};
+    "일정마다 DAYS일 전 09:00에 알림 (DAYS는 0에서 30까지를 쉼표로 나눠, 0은 당일); "
+    "--standard 형식에서만"};
 const TRoruvOption LeapOption{
-    "--leap", nullptr,
-    "a leap-month anniversary: in a year with that leap month it falls there, else in the "
-    "ordinary month"};
+    "--leap", nullptr, "윤달 기념일: 그 윤달이 있는 해에는 윤달에, 없는 해에는 평달에 듭니다"};
 // What an anniversary knows of its person; add and edit take them alike.
 const TRoruvOption KindOption{
     "--kind", "생신|기일|결혼",
-    "생신(생일), 기일(제사), 결혼(결혼기념일) 가운데 하나: 해마다 제목에 그해의 햇수가 붙습니다"};
+    "생신(생일), 기일(제사), 결혼(결혼기념일) 가운데 하나: 해마다 제목에 그해의 나이나 햇수가 "
+    "붙습니다"};
 const TRoruvOption YearOption{
-    "--year", "YYYY", "the lunar year of the birth, death or wedding, 1000 to 2100 (needs --kind)"};
-const TRoruvOption EveOption{
-    "--eve", nullptr, "a 기일 held on its eve (입제): the event falls on the day before the 기일"};
+    "--year", "YYYY", "태어난, 돌아가신 또는 결혼한 음력 연도, 1000에서 2100까지 (--kind와 함께)"};
+const TRoruvOption EveOption{"--eve", nullptr,
+                             "기일 전날 지내는 제사 (입제): 일정이 기일 하루 전에 듭니다"};
 const TRoruvOption ManAgeOption{
-    "--man-age", nullptr,
-    "a 생신 names 칠순 and later by 만 나이 (칠순 at 만 70) instead of the traditional count"};
+    "--man-age", nullptr, "생신의 칠순부터를 전통 나이 대신 만 나이로 셉니다 (만 70세에 칠순)"};
 
 // The sync commands' options. The password comes from RORUV_CALDAV_PASSWORD, ~/.netrc or a
 // prompt on the terminal, never from the command line.
-const TRoruvOption UrlOption{
-    "--url", "URL",
-    "the calendar, or the server (a bare host name means https://) or any address on it"};
-const TRoruvOption CalendarOption{
-    "--calendar", "NAME", "when --url is not a calendar: the calendar of that display name"};
-const TRoruvOption CreateOption{
-    "--create", "NAME",
-    "when --url is not a calendar: the calendar of that name, made when there is none"};
+const TRoruvOption UrlOption{"--url", "URL",
+                             "달력, 또는 서버 (호스트 이름만 주면 https://)나 서버의 아무 주소"};
+const TRoruvOption CalendarOption{"--calendar", "NAME",
+                                  "--url이 달력이 아닐 때: 그 표시 이름의 달력"};
+const TRoruvOption CreateOption{"--create", "NAME",
+                                "--url이 달력이 아닐 때: 그 이름의 달력, 없으면 만듭니다"};
 const TRoruvOption AllowHttpOption{
     "--allow-http", nullptr,
-    "send the password over plain http:// to another machine (refused without it)"};
+    "다른 컴퓨터로 암호를 암호화 없는 http://로 보냅니다 (이 옵션 없이는 거부)"};
 const TRoruvOption UserOption{
     "--user", "NAME",
-    "the login; the password comes from RORUV_CALDAV_PASSWORD, else ~/.netrc, else a prompt"};
-const TRoruvOption DryRunOption{"--dry-run", nullptr, "print the counts and change nothing"};
-const TRoruvOption CACertOption{"--cacert", "FILE",
-                                "the CA certificate that the server's certificate must lead to"};
+    "로그인 이름; 암호는 RORUV_CALDAV_PASSWORD, 없으면 ~/.netrc, 없으면 입력을 받습니다"};
+const TRoruvOption DryRunOption{"--dry-run", nullptr,
+                                "바뀔 개수만 보여 주고 아무것도 바꾸지 않습니다"};
+const TRoruvOption CACertOption{"--cacert", "FILE", "서버 인증서가 이어져야 하는 CA 인증서"};
 
-const TRoruvOption DataOption{
-    "--data", "FILE",
-    "(any command) the anniversary file; default: the file that anniversary path prints"};
+const TRoruvOption DataOption{"--data", "FILE",
+                              "(모든 명령) 기념일 파일 (기본: anniversary path가 보여 주는 파일)"};
 
 } // namespace
 
@@ -72,93 +65,91 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
     static const std::vector<TRoruvCommand> commands = {
         {"to-solar",
          {"DATE"},
-         "lunar DATE to solar: prints YYYY-MM-DD",
-         {{"--leap", nullptr, "DATE is a day of the leap month"}},
+         "음력 DATE를 양력으로: YYYY-MM-DD를 보여 줍니다",
+         {{"--leap", nullptr, "DATE가 윤달의 날입니다"}},
          RunToSolar,
-         "expected one DATE or -"},
+         "DATE 하나나 -를 주어야 합니다"},
         {"to-lunar",
          {"DATE"},
-         "solar DATE to lunar: prints YYYY-MM-DD, and \" (윤)\" for a leap month",
+         "양력 DATE를 음력으로: YYYY-MM-DD를 보여 주고, 윤달이면 뒤에 \" (윤)\"",
          {},
          RunToLunar,
-         "expected one DATE or -"},
+         "DATE 하나나 -를 주어야 합니다"},
         {"lunar-ics",
          {"FROM", "TO"},
-         "the lunar calendar of the years FROM to TO as an iCalendar file",
-         {{"--mode", "kor|5|10|15", "the lunar days shown (default: kor)"},
+         "FROM년부터 TO년까지의 음력 달력을 iCalendar 파일로",
+         {{"--mode", "kor|5|10|15", "보여 줄 음력 날 (기본: kor)"},
           TermsOption,
           OutputOption,
           ForceOption,
           StandardOption,
           RemindOption},
          RunLunarIcs,
-         "lunar-ics needs FROM and TO"},
+         "lunar-ics에는 FROM과 TO가 필요합니다"},
         {"anniversary-ics",
          {"FROM", "TO"},
-         "the anniversaries of the years FROM to TO as an iCalendar file",
-         {{"--no-date", nullptr, "titles without the lunar date"},
+         "FROM년부터 TO년까지의 기념일을 iCalendar 파일로",
+         {{"--no-date", nullptr, "제목에 음력 날짜를 붙이지 않습니다"},
           OutputOption,
           ForceOption,
           StandardOption,
           RemindOption},
          RunAnniversaryIcs,
-         "anniversary-ics needs FROM and TO"},
+         "anniversary-ics에는 FROM과 TO가 필요합니다"},
         {"sync anniversaries",
          {"FROM", "TO"},
-         "syncs the anniversaries both ways, record by record, with a CalDAV calendar (its "
-         "events of the years FROM to TO)",
+         "기념일을 CalDAV 달력과 기념일마다 양쪽으로 맞춥니다 (FROM년부터 TO년까지의 일정)",
          {UrlOption,
           UserOption,
           CalendarOption,
           CreateOption,
-          {"--no-date", nullptr, "titles without the lunar date"},
+          {"--no-date", nullptr, "제목에 음력 날짜를 붙이지 않습니다"},
           RemindOption,
-          {"--dry-run", nullptr, "print what would change on both sides and change neither"},
+          {"--dry-run", nullptr, "양쪽에서 무엇이 바뀔지 보여 주고 어느 쪽도 바꾸지 않습니다"},
           {"--force-delete", nullptr,
-           "go ahead when a list emptied since the last sync would delete every event on the "
-           "server"},
+           "지난 맞춤 뒤로 목록이 비어 서버의 일정을 모두 지우게 될 때도 그대로 합니다"},
           CACertOption,
           AllowHttpOption},
          RunSyncAnniversaries,
-         "sync anniversaries needs FROM and TO"},
+         "sync anniversaries에는 FROM과 TO가 필요합니다"},
         {"sync lunar",
          {"FROM", "TO"},
-         "keeps a CalDAV calendar in step with the lunar calendar of the years FROM to TO",
+         "CalDAV 달력을 FROM년부터 TO년까지의 음력 달력과 맞춥니다",
          {UrlOption,
           UserOption,
           CalendarOption,
           CreateOption,
-          {"--mode", "kor|5|10|15", "the lunar days shown (default: kor)"},
+          {"--mode", "kor|5|10|15", "보여 줄 음력 날 (기본: kor)"},
           TermsOption,
           RemindOption,
           DryRunOption,
           CACertOption,
           AllowHttpOption},
          RunSyncLunar,
-         "sync lunar needs FROM and TO"},
+         "sync lunar에는 FROM과 TO가 필요합니다"},
         {"calendars",
          {},
-         "the calendars of a CalDAV account that take events, one a line: address, tab, name",
+         "CalDAV 계정에서 일정을 받는 달력, 한 줄에 하나씩: 주소, 탭, 이름",
          {UrlOption, UserOption, CACertOption, AllowHttpOption},
          RunCalendars,
          nullptr},
         {"anniversary list",
          {},
-         "one line each: ID, month, day (99 = last day) with \" (윤)\" after it for a leap "
-         "month, text, then where set the kind, the year, 입제 and 만 나이, tab-separated",
+         "한 줄에 하나씩, 탭으로 나눠: ID, 월, 일 (99는 말일, 윤달이면 뒤에 \" (윤)\"), 내용, "
+         "그리고 정해 둔 것만 종류, 연도, 입제, 만 나이",
          {},
          RunAnniversaryList,
          nullptr},
         {"anniversary add",
          {"MONTH", "DAY", "TEXT"},
-         "DAY may be 말, 말일 or 99 for the last day; prints the new ID",
+         "말일은 DAY에 말, 말일이나 99; 새 ID를 보여 줍니다",
          {LeapOption, KindOption, YearOption, EveOption, ManAgeOption},
          RunAnniversaryAdd,
          nullptr},
         {"anniversary edit",
          {"ID", "MONTH", "DAY", "TEXT"},
-         "gives the anniversary ID a new date, text and person: what is not given is cleared "
-         "(an ordinary month unless --leap, no kind unless --kind)",
+         "기념일 ID의 날짜, 내용, 사람을 새로 정합니다: 주지 않은 것은 지워집니다 (--leap이 "
+         "없으면 평달, --kind가 없으면 종류 없음)",
          {LeapOption, KindOption, YearOption, EveOption, ManAgeOption},
          RunAnniversaryEdit,
          nullptr},
@@ -181,71 +172,63 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
           {"--no-man-age", nullptr, "칠순부터 세는 나이로 셉니다"}},
          RunAnniversarySet,
          "anniversary set에는 바꿀 기념일의 ID 하나를 주세요"},
-        {"anniversary delete",
-         {"ID"},
-         "deletes the anniversary ID",
-         {},
-         RunAnniversaryDelete,
-         nullptr},
+        {"anniversary delete", {"ID"}, "기념일 ID를 지웁니다", {}, RunAnniversaryDelete, nullptr},
         {"anniversary path",
          {},
-         "the anniversary file in use (--data, else beside the programs, else the user's data "
-         "folder)",
+         "쓰고 있는 기념일 파일 (--data, 없으면 프로그램 옆, 없으면 사용자의 데이터 폴더)",
          {},
          RunAnniversaryPath,
          nullptr},
         {"anniversary upcoming",
          {},
-         "the days on which anniversaries fall, one a line in date order: solar date, lunar "
-         "MM-DD with \" (윤)\" after it for a leap month, ID, text with that year's count, "
-         "tab-separated",
-         {{"--days", "N", "look N days ahead, 1 to 3660 (default: 30)"},
-          {"--from", "DATE", "start on DATE, YYYY-MM-DD (default: today)"}},
+         "기념일이 드는 날, 날짜 순으로 한 줄에 하나씩, 탭으로 나눠: 양력 날짜, 음력 MM-DD "
+         "(윤달이면 뒤에 \" (윤)\"), ID, 그해의 나이나 햇수가 붙은 내용",
+         {{"--days", "N", "N일 앞까지, 1에서 3660까지 (기본: 30)"},
+          {"--from", "DATE", "DATE부터, YYYY-MM-DD (기본: 오늘)"}},
          RunAnniversaryUpcoming,
          nullptr},
         {"day",
          {"[DATE]"},
-         "everything about a solar day (default: today), LABEL<TAB>VALUE a line: 양력, 음력, "
-         "간지, 띠, and the 절기, 공휴일 and 기념일 it has",
+         "양력 하루의 모든 것 (기본: 오늘), 한 줄에 LABEL<TAB>VALUE: 양력, 음력, 간지, 띠, "
+         "그리고 그날의 절기, 공휴일, 기념일",
          {},
          RunDay,
          nullptr},
         {"terms",
          {"YEAR"},
-         "the 24 solar terms of YEAR in time order, Korea Standard Time: YYYY-MM-DD HH:MM<TAB>NAME",
+         "YEAR년의 24절기, 시각 순으로, 한국 표준시: YYYY-MM-DD HH:MM<TAB>NAME",
          {},
          RunTerms,
          nullptr},
         {"holidays",
          {"YEAR"},
-         "the public holidays of YEAR in date order: YYYY-MM-DD<TAB>NAMES",
+         "YEAR년의 공휴일, 날짜 순으로: YYYY-MM-DD<TAB>NAMES",
          {},
          RunHolidays,
          nullptr},
         {"cal",
          {"[YYYY-MM]"},
-         "the month (default: this one) with each day's lunar day under it, then its terms, "
-         "holidays and anniversaries",
+         "한 달 (기본: 이번 달), 날마다 아래에 음력 날을 적고, 이어서 그달의 절기, 공휴일, "
+         "기념일",
          {},
          RunCal,
          nullptr},
         {"print month",
          {"YYYY-MM"},
-         "the month as a wall calendar on one A4 landscape page of a PDF file (default: "
-         "calendar-YYYY-MM.pdf)",
+         "그달을 벽걸이 달력처럼 A4 가로 한 쪽의 PDF 파일로 (기본: calendar-YYYY-MM.pdf)",
          {OutputOption, ForceOption},
          RunPrintMonth,
          nullptr},
         {"print year",
          {"YYYY"},
-         "the twelve month pages of the year YYYY in one PDF file (default: calendar-YYYY.pdf)",
+         "YYYY년의 열두 달 쪽을 PDF 파일 하나로 (기본: calendar-YYYY.pdf)",
          {OutputOption, ForceOption},
          RunPrintYear,
          nullptr},
         {"print list",
          {"YYYY"},
-         "the days of the year YYYY on which the anniversaries fall, as a list on A4 portrait "
-         "pages of a PDF file (default: family-YYYY.pdf)",
+         "YYYY년에 기념일이 드는 날을 A4 세로 쪽의 목록으로 PDF 파일에 (기본: "
+         "family-YYYY.pdf)",
          {OutputOption, ForceOption},
          RunPrintList,
          nullptr},
@@ -305,7 +288,7 @@ std::string Synopsis(const TRoruvCommand& ACommand) {
 std::string WordsError(const TRoruvCommand& ACommand) {
     if (ACommand.WordsError)
         return ACommand.WordsError;
-    std::string text = fmt::format("usage: roruv {0}", ACommand.Name);
+    std::string text = fmt::format("사용법: roruv {0}", ACommand.Name);
     for (const char* word : ACommand.Words)
         text += fmt::format(" {0}", word);
     return text;
@@ -322,33 +305,30 @@ bool WordsFit(const TRoruvCommand& ACommand, std::size_t ACount) {
 std::string WordsMismatch(const TRoruvCommand& ACommand, const std::vector<std::string>& AWords) {
     for (const std::string& word : AWords)
         if (word.size() > 1 && word.front() == '-' && (word[1] < '0' || word[1] > '9'))
-            return fmt::format("{0}: unknown option {1}", ACommand.Name, word);
+            return fmt::format("{0}: 알 수 없는 옵션입니다: {1}", ACommand.Name, word);
     return WordsError(ACommand);
 }
 
-// "anniversary needs list, add, edit or delete".
+// "anniversary 다음에는 list, add, edit, delete 중 하나를 주어야 합니다".
 std::string GroupError(std::string_view AGroup) {
     std::vector<std::string_view> names;
     for (const TRoruvCommand& command : RoruvCommands())
         if (GroupOf(command.Name) == AGroup)
             names.push_back(LastWord(command.Name));
-    std::string text = fmt::format("{0} needs ", AGroup);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == names.size() ? " or " : ", ";
-        text += names[i];
-    }
-    return text;
+    std::string text = fmt::format("{0} 다음에는 ", AGroup);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += fmt::format("{0}{1}", i > 0 ? ", " : "", names[i]);
+    return text + " 중 하나를 주어야 합니다";
 }
 
 std::string Usage() {
-    std::string text = "usage:\n";
+    std::string text = "사용법:\n";
     for (const TRoruvCommand& command : RoruvCommands())
         text += fmt::format("  roruv {0}\n      {1}\n", Synopsis(command), command.Summary);
     text += "  roruv --version | --help | COMMAND --help\n";
     text += fmt::format("{0} {1} {2}\n", DataOption.Name, DataOption.ValueName, DataOption.Help);
-    text += "DATE is YYYY-MM-DD; DATE - reads one date a line from standard input and answers "
-            "each on a line of its own.\n";
+    text += "DATE는 YYYY-MM-DD입니다. DATE 자리에 -를 주면 표준 입력에서 한 줄에 날짜 하나씩 "
+            "읽고 한 줄에 하나씩 답합니다.\n";
     return text;
 }
 
@@ -361,16 +341,16 @@ std::string OptionLine(const TRoruvOption& AOption) {
 
 std::string CommandHelp(const TRoruvCommand& ACommand) {
     std::string text =
-        fmt::format("usage: roruv {0}\n  {1}\noptions:\n", Synopsis(ACommand), ACommand.Summary);
+        fmt::format("사용법: roruv {0}\n  {1}\n옵션:\n", Synopsis(ACommand), ACommand.Summary);
     for (const TRoruvOption& option : ACommand.Options)
         text += OptionLine(option);
     text += OptionLine(DataOption);
-    text += OptionLine({"-h, --help", nullptr, "this text"});
+    text += OptionLine({"-h, --help", nullptr, "이 도움말"});
     return text;
 }
 
 std::string GroupHelp(std::string_view AGroup) {
-    std::string text = "usage:\n";
+    std::string text = "사용법:\n";
     for (const TRoruvCommand& command : RoruvCommands())
         if (GroupOf(command.Name) == AGroup)
             text += fmt::format("  roruv {0}\n      {1}\n", Synopsis(command), command.Summary);
@@ -430,7 +410,7 @@ public:
         }
         if (leaf == nullptr) {
             const std::string group = ChosenGroup();
-            throw TUsageError(group.empty() ? "no command" : GroupError(group));
+            throw TUsageError(group.empty() ? "명령을 주어야 합니다" : GroupError(group));
         }
         AContext.Args = leaf->App->remaining();
         if (!WordsFit(*leaf->Command, AContext.Args.size()))
@@ -439,6 +419,12 @@ public:
             if (leaf->Options[i]->count() > 0)
                 AContext.Options[leaf->Command->Options[i].Name] = leaf->Options[i]->results();
         return leaf->Command;
+    }
+
+    // The command, or the group, that the words chose so far; empty for none.
+    std::string ChosenName() const {
+        const TLeaf* leaf = Chosen();
+        return leaf ? leaf->Command->Name : ChosenGroup();
     }
 
 private:
@@ -498,8 +484,8 @@ private:
             const std::string what = AError.what();
             const std::string option = what.substr(0, what.find(':'));
             if (option == DataOption.Name)
-                return "--data needs a file";
-            return fmt::format("{0} {1} needs a value", command, option);
+                return "--data에는 파일을 주어야 합니다";
+            return fmt::format("{0}: {1}에는 값을 주어야 합니다", command, option);
         }
         const std::vector<std::string> extras = FApp.remaining(true);
         if (leaf != nullptr)
@@ -507,8 +493,8 @@ private:
         if (!command.empty())
             return GroupError(command);
         if (!extras.empty())
-            return "unknown command: " + extras.front();
-        return AError.what();
+            return "알 수 없는 명령입니다: " + extras.front();
+        return fmt::format("명령줄을 읽을 수 없습니다: {0}", AError.what());
     }
 
     CLI::App FApp;
@@ -523,15 +509,27 @@ private:
 int RunRoruv(const std::vector<std::string>& AArgs, std::istream& AIn, std::ostream& AOut,
              std::ostream& AErr, const TSyncCommands* ASync, const TPrintCommands* APrint) {
     TRoruvContext context{{}, std::nullopt, AIn, AOut, AErr, {}, ASync, APrint};
+    // What a usage error names as the place of the rest of the help.
+    std::string chosen;
     try {
         TRoruvParser parser;
         bool helped = false;
-        const TRoruvCommand* command = parser.Parse(AArgs, context, AOut, helped);
+        const TRoruvCommand* command = nullptr;
+        try {
+            command = parser.Parse(AArgs, context, AOut, helped);
+        } catch (const TUsageError&) {
+            chosen = parser.ChosenName();
+            throw;
+        }
         if (helped)
             return ExitOk;
+        chosen = command->Name;
         return command->Handler(context);
     } catch (const TUsageError& e) {
-        AErr << "roruv: " << e.what() << "\n" << Usage();
+        // The one line that says what is wrong, and where the whole usage is.
+        AErr << "roruv: " << e.what() << "\n"
+             << fmt::format("자세한 사용법은 'roruv {0}--help'를 보세요.\n",
+                            chosen.empty() ? "" : chosen + " ");
         return ExitUsage;
     } catch (const std::exception& e) {
         AErr << e.what() << "\n";

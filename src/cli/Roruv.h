@@ -43,7 +43,8 @@ struct TRoruvContext {
     std::optional<std::string> Value(std::string_view AOption) const;
 };
 
-// A command line that does not follow the grammar: the usage is printed and the status is 2.
+// A command line that does not follow the grammar: its one line is printed, with where the
+// command's usage is, and the status is 2.
 class TUsageError : public std::runtime_error {
 public:
     explicit TUsageError(const std::string& AWhat) : std::runtime_error(AWhat) {}
@@ -103,11 +104,11 @@ int RunRoruv(const std::vector<std::string>& AArgs, std::istream& AIn, std::ostr
              std::ostream& AErr, const TSyncCommands* ASync = nullptr,
              const TPrintCommands* APrint = nullptr);
 // RunRoruv with the sync commands in this process (roruv_cli only).
-int RunRoruvWithSync(const std::vector<std::string>& AArgs, std::istream& AIn,
-                     std::ostream& AOut, std::ostream& AErr);
+int RunRoruvWithSync(const std::vector<std::string>& AArgs, std::istream& AIn, std::ostream& AOut,
+                     std::ostream& AErr);
 // RunRoruv with the print commands in this process (roruv-print only).
-int RunRoruvWithPrint(const std::vector<std::string>& AArgs, std::istream& AIn,
-                      std::ostream& AOut, std::ostream& AErr);
+int RunRoruvWithPrint(const std::vector<std::string>& AArgs, std::istream& AIn, std::ostream& AOut,
+                      std::ostream& AErr);
 
 // The handlers, one unit per group of commands.
 int RunToSolar(TRoruvContext& AContext);

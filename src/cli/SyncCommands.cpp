@@ -74,7 +74,7 @@ TCalDAVOptions ServerOptions(const TRoruvContext& AContext, std::string_view ACo
     TCalDAVOptions options;
     options.Url = AContext.Value("--url").value_or("");
     if (options.Url.empty())
-        throw TUsageError(fmt::format("{0} needs --url URL", ACommand));
+        throw TUsageError(fmt::format("{0}에는 --url URL이 필요합니다", ACommand));
     options.CACertFile = AContext.Value("--cacert").value_or("");
     options.AllowHttp = AContext.Has("--allow-http");
     return options;
@@ -125,10 +125,10 @@ TSyncRequest RequestOf(const TRoruvContext& AContext, TSyncKind AKind) {
     request.Calendar = AContext.Value("--calendar").value_or("");
     request.Create = AContext.Value("--create").value_or("");
     if (AContext.Has("--calendar") && AContext.Has("--create"))
-        throw TUsageError("sync takes --calendar NAME or --create NAME, not both");
+        throw TUsageError("sync에는 --calendar NAME과 --create NAME 중 하나만 줄 수 있습니다");
     if ((AContext.Has("--calendar") && request.Calendar.empty()) ||
         (AContext.Has("--create") && request.Create.empty()))
-        throw TUsageError("a calendar's name cannot be empty");
+        throw TUsageError("달력 이름은 비워 둘 수 없습니다");
     // A server keeps the standard form.
     request.Reminders = ReminderOption(AContext, true);
     request.WithDates = !AContext.Has("--no-date");
@@ -195,8 +195,8 @@ int CalendarsInProcess(TRoruvContext& AContext) {
 
 } // namespace
 
-int RunRoruvWithSync(const std::vector<std::string>& AArgs, std::istream& AIn,
-                     std::ostream& AOut, std::ostream& AErr) {
+int RunRoruvWithSync(const std::vector<std::string>& AArgs, std::istream& AIn, std::ostream& AOut,
+                     std::ostream& AErr) {
     static const TSyncCommands inProcess = {SyncAnniversariesInProcess, SyncLunarInProcess,
                                             CalendarsInProcess};
     return RunRoruv(AArgs, AIn, AOut, AErr, &inProcess);

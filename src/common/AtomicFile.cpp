@@ -24,7 +24,7 @@ namespace {
 constexpr std::size_t BufferSize = 64 * 1024;
 
 std::string Reason(int AErrno) {
-    return std::strerror(AErrno);
+    return SystemReason(AErrno);
 }
 
 std::string FolderOf(const std::string& APath) {
@@ -190,20 +190,28 @@ std::string FileBehindLinks(const std::string& APath) {
 }
 
 std::string TAtomicFile::CreateMessage(const std::string& APath, const std::string& AReason) {
-    return fmt::format("Cannot create file \"{}\". {}", APath, AReason);
+    return fmt::format("파일을 만들 수 없습니다: {0} ({1})", APath, AReason);
+}
+
+std::string TAtomicFile::NotRegularFileMessage(const std::string& APath) {
+    return fmt::format("{0}: 보통 파일이 아니어서(파이프, 장치, 소켓 등) 바꾸지 않았습니다.",
+                       APath);
 }
 
 std::string TAtomicFile::WriteMessage(const std::string& APath, const std::string& AReason) {
-    return fmt::format("Cannot write file \"{}\". {}", APath, AReason);
+    return fmt::format("파일을 쓸 수 없습니다: {0} ({1})", APath, AReason);
 }
 
-TAtomicFile::TAtomicFile(std::string APath, TTemporary ATemporary)
-    : FPath(FileBehindLinks(APath)) {
-    // A directory at the path could never be replaced by a file: refuse before writing.
+TAtomicFile::TAtomicFile(std::string APath, TTemporary ATemporary) : FPath(FileBehindLinks(APath)) {
+    // A directory at the path could never be replaced by a file: refuse before writing. A
+    // named pipe, a device or a socket is what another program reads or writes through, and
+    // is not a file to be replaced either.
     struct stat st {};
     const bool exists = ::stat(FPath.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
         throw EFCreateError(CreateMessage(FPath, Reason(EISDIR)), FPath, Reason(EISDIR));
+    if (exists && !S_ISREG(st.st_mode))
+        throw ENotRegularFile(NotRegularFileMessage(FPath), FPath, {});
     // Renaming would replace a read-only file that no one may write; root passes access(), so
     // the mode bits decide too.
     if (exists) {

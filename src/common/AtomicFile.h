@@ -33,7 +33,9 @@ public:
     // asked (or where it does not).
     enum class TTemporary : std::uint8_t { Unnamed, Named };
 
-    // Creates the temporary file beside APath. Raises EFCreateError when that is not possible.
+    // Creates the temporary file beside APath. Raises EFCreateError when that is not possible,
+    // and ENotRegularFile when something other than a regular file (or a link to one) stands
+    // at the path.
     explicit TAtomicFile(std::string APath, TTemporary ATemporary = TTemporary::Unnamed);
     ~TAtomicFile();
     TAtomicFile(const TAtomicFile&) = delete;
@@ -64,9 +66,10 @@ public:
     // Removes the temporaries of APath whose writing process no longer runs.
     static void RemoveDeadTemporaries(const std::string& APath);
 
-    // The messages the system uses for the two failures.
+    // The messages the system uses for the failures.
     static std::string CreateMessage(const std::string& APath, const std::string& AReason);
     static std::string WriteMessage(const std::string& APath, const std::string& AReason);
+    static std::string NotRegularFileMessage(const std::string& APath);
 
 private:
     void OpenUnnamed(const std::string& AFolder);

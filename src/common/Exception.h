@@ -10,6 +10,9 @@ public:
     std::string Message() const { return what(); }
 };
 
+// The system's reason for a failed file operation (an errno value), in Korean words.
+std::string SystemReason(int AErrno);
+
 // A file could not be created, written or put in place. Carries the path and the system's
 // reason so that each writer can word the message the way its users know it.
 class EFileError : public Exception {
@@ -24,7 +27,7 @@ private:
     std::string FReason;
 };
 
-// "Cannot create file "%s". %s": the file could not be opened or put in place.
+// "파일을 만들 수 없습니다: %s (%s)": the file could not be opened or put in place.
 class EFCreateError : public EFileError {
 public:
     using EFileError::EFileError;
@@ -32,6 +35,13 @@ public:
 
 // A write stored fewer bytes than asked (full disk, file-size limit).
 class EWriteError : public EFileError {
+public:
+    using EFileError::EFileError;
+};
+
+// Something that is no regular file (a named pipe, a device, a socket) stands where a file is to
+// be written: it is never replaced.
+class ENotRegularFile : public EFileError {
 public:
     using EFileError::EFileError;
 };

@@ -49,22 +49,23 @@ TFileLock::TFileLock(const std::string& APath, std::chrono::milliseconds ATimeou
         bool created = false;
         const int fd = OpenOrMake(FPath, created);
         if (fd < 0) {
-            const std::string reason = std::strerror(errno);
-            throw EFCreateError(fmt::format("Cannot create file \"{}\". {}", FPath, reason), FPath,
-                                reason);
+            const std::string reason = SystemReason(errno);
+            throw EFCreateError(TAtomicFile::CreateMessage(FPath, reason), FPath, reason);
         }
         for (;;) {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
                 break;
             if (errno != EWOULDBLOCK && errno != EINTR) {
-                const std::string reason = std::strerror(errno);
+                const std::string reason = SystemReason(errno);
                 ::close(fd);
-                throw EFCreateError(fmt::format("Cannot lock file \"{}\". {}", FPath, reason),
-                                    FPath, reason);
+                throw EFCreateError(
+                    fmt::format("파일을 잠글 수 없습니다: {0} ({1})", FPath, reason), FPath,
+                    reason);
             }
             if (std::chrono::steady_clock::now() >= deadline) {
                 ::close(fd);
-                throw EFileLockTimeout(fmt::format("File \"{}\" is locked by another program", FPath));
+                throw EFileLockTimeout(
+                    fmt::format("다른 프로그램이 파일을 잠그고 있습니다: {0}", FPath));
             }
             std::this_thread::sleep_for(PollInterval);
         }

@@ -59,17 +59,11 @@ TDayFacts TCalendarFacts::Day(const TSolarDateRec& ADate,
     return std::move(Days(ADate, 1, AAnniversaries).front());
 }
 
-std::vector<TDayFacts> TCalendarFacts::Days(const TSolarDateRec& AFrom, int ACount,
-                                            const TSpecifiedDataList* AAnniversaries) const {
+std::vector<TDayFacts> TCalendarFacts::SolarDays(const TSolarDateRec& AFrom, int ACount) const {
     std::vector<TDayFacts> days;
     if (ACount <= 0)
         return days;
-    const TqzLunarDateConverter converter;
     const TSolarDateRec last = AddDays(AFrom, ACount - 1);
-    // Both ends first, so that a range outside the table raises before any work.
-    converter.SolarToLunar(AFrom);
-    converter.SolarToLunar(last);
-
     const std::vector<TSolarTerm> terms = SolarTermsBetween(AFrom, last);
     std::vector<THoliday> holidays;
     for (int y = AFrom.Year; y <= last.Year; ++y) {
@@ -77,23 +71,16 @@ std::vector<TDayFacts> TCalendarFacts::Days(const TSolarDateRec& AFrom, int ACou
         holidays.insert(holidays.end(), std::make_move_iterator(ofYear.begin()),
                         std::make_move_iterator(ofYear.end()));
     }
-    std::vector<TAnniversaryOccurrence> occurrences;
-    if (AAnniversaries != nullptr)
-        occurrences = AnniversaryOccurrences(*AAnniversaries, AFrom, last, converter);
 
     days.reserve(static_cast<std::size_t>(ACount));
     auto term = terms.begin();
     auto holiday = holidays.begin();
-    auto occurrence = occurrences.begin();
     TSolarDateRec date = AFrom;
     int weekday = WeekdayOf(AFrom);
     for (int i = 0; i < ACount; ++i) {
         TDayFacts facts;
         facts.Solar = date;
         facts.Weekday = weekday;
-        facts.Lunar = converter.SolarToLunar(date);
-        facts.Ganji = GanjiOfDay(date, facts.Lunar);
-        facts.Zodiac = ZodiacOfYear(facts.Ganji.Year);
         while (term != terms.end() && DaysBetween(term->Date, date) > 0)
             ++term;
         if (term != terms.end() && term->Date == date)
@@ -102,11 +89,34 @@ std::vector<TDayFacts> TCalendarFacts::Days(const TSolarDateRec& AFrom, int ACou
             ++holiday;
         if (holiday != holidays.end() && holiday->Date == date)
             facts.Holidays = holiday->Names;
-        for (; occurrence != occurrences.end() && occurrence->Solar == date; ++occurrence)
-            facts.Anniversaries.push_back(*occurrence);
         days.push_back(std::move(facts));
         date = AddDays(date, 1);
         weekday = (weekday + 1) % 7;
+    }
+    return days;
+}
+
+std::vector<TDayFacts> TCalendarFacts::Days(const TSolarDateRec& AFrom, int ACount,
+                                            const TSpecifiedDataList* AAnniversaries) const {
+    if (ACount <= 0)
+        return {};
+    const TqzLunarDateConverter converter;
+    const TSolarDateRec last = AddDays(AFrom, ACount - 1);
+    // Both ends first, so that a range outside the table raises before any work.
+    converter.SolarToLunar(AFrom);
+    converter.SolarToLunar(last);
+
+    std::vector<TAnniversaryOccurrence> occurrences;
+    if (AAnniversaries != nullptr)
+        occurrences = AnniversaryOccurrences(*AAnniversaries, AFrom, last, converter);
+    std::vector<TDayFacts> days = SolarDays(AFrom, ACount);
+    auto occurrence = occurrences.begin();
+    for (TDayFacts& facts : days) {
+        facts.Lunar = converter.SolarToLunar(facts.Solar);
+        facts.Ganji = GanjiOfDay(facts.Solar, facts.Lunar);
+        facts.Zodiac = ZodiacOfYear(facts.Ganji.Year);
+        for (; occurrence != occurrences.end() && occurrence->Solar == facts.Solar; ++occurrence)
+            facts.Anniversaries.push_back(*occurrence);
     }
     return days;
 }

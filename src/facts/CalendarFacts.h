@@ -67,6 +67,11 @@ public:
     std::vector<TDayFacts> Days(const TSolarDateRec& AFrom, int ACount,
                                 const TSpecifiedDataList* AAnniversaries = nullptr) const;
 
+    // The facts of ACount days from AFrom on that need no lunar date: the weekday, the term
+    // and the holidays, the lunar date and the 간지 left empty. For the days of the first
+    // month before the converter's range, whose terms are known all the same.
+    std::vector<TDayFacts> SolarDays(const TSolarDateRec& AFrom, int ACount) const;
+
     // The 24 terms of a year in time order, and its days off in date order.
     std::vector<TSolarTerm> Terms(std::uint16_t AYear) const;
     std::vector<THoliday> HolidaysOf(std::uint16_t AYear) const;

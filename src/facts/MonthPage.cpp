@@ -107,6 +107,14 @@ TMonthPage MakeMonthPage(TYearMonth AMonth, const TSolarDateRec& AToday,
             ++Choosable;
         }
     }
+    // The days outside the range have no lunar date, but their terms and holidays are known
+    // (the range begins on 1881-01-30, after 소한 and 대한).
+    if (Choosable < MonthPageDays) {
+        std::vector<TDayFacts> Solar = AFacts.SolarDays(Page.Cells.front().Solar, MonthPageDays);
+        for (std::size_t Index = 0; Index < Page.Cells.size(); ++Index)
+            if (!Page.Cells[Index].Choosable)
+                Page.Cells[Index].Facts = std::move(Solar[Index]);
+    }
     // The choosable days are one run: the range cuts a page at one end at most.
     if (FirstChoosable >= 0) {
         std::unique_ptr<TSpecifiedDataList> Kept;
@@ -147,7 +155,7 @@ std::string LunarMonthsText(TYearMonth, const std::vector<TMonthCell>& ACells) {
         return {};
     std::string Text = "음력 " + LunarMonthName(FirstDay->Facts.Lunar);
     if (!SameLunarMonth(FirstDay->Facts.Lunar, LastDay->Facts.Lunar))
-        Text += "–" + LunarMonthName(LastDay->Facts.Lunar);
+        Text += "~" + LunarMonthName(LastDay->Facts.Lunar);
     return Text;
 }
 

@@ -37,7 +37,8 @@ struct TMonthCell {
     // Within the calendar's range; a day outside it is shown blank and cannot be chosen.
     bool Choosable = false;
     bool IsToday = false;
-    // The day's facts (lunar date, 간지, term, holidays); only for a choosable day. The
+    // The day's facts (lunar date, 간지, term, holidays); a day outside the range has only its
+    // term and holidays (TCalendarFacts::SolarDays). The
     // anniversaries are kept as their texts instead, so that the page outlives a reload of the
     // list.
     TDayFacts Facts;
@@ -53,7 +54,7 @@ struct TMonthCell {
 
 struct TMonthPage {
     TYearMonth Month;
-    // "2027년 2월 · 음력 12월–1월"
+    // "2027년 2월 · 음력 12월~1월"
     std::string Header;
     // MonthPageDays cells, a week a row from 일요일.
     std::vector<TMonthCell> Cells;
@@ -86,10 +87,10 @@ const TSpecifiedDataList* CalendarAnniversaries(const TSpecifiedDataList* AList,
 TMonthPage MakeMonthPage(TYearMonth AMonth, const TSolarDateRec& AToday,
                          const TCalendarFacts& AFacts, const TSpecifiedDataList* AList);
 
-// "2027년 2월 · 음력 12월–1월": the solar month and the lunar months of its days (one alone
+// "2027년 2월 · 음력 12월~1월": the solar month and the lunar months of its days (one alone
 // when all its days lie in one).
 std::string MonthHeader(TYearMonth AMonth, const std::vector<TMonthCell>& ACells);
-// "음력 12월–1월", "음력 6월–윤6월": the lunar months of the month's days; empty when none of
+// "음력 12월~1월", "음력 6월~윤6월": the lunar months of the month's days; empty when none of
 // them lies in the calendar's range.
 std::string LunarMonthsText(TYearMonth AMonth, const std::vector<TMonthCell>& ACells);
 // "6월", "윤6월": the month of a lunar date as the texts name it.

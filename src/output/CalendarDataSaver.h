@@ -18,7 +18,8 @@ class TCalendarData;
 // line once.
 class TCalendarDataSaver {
 public:
-    // Raises EFCreateError ("Cannot create file ...") when the file cannot be made.
+    // Raises EFCreateError ("파일을 만들 수 없습니다: ...") when the file cannot be made, and
+    // ENotRegularFile when a pipe, a device or a socket stands at the path.
     TCalendarDataSaver(std::string APath, TTextEncoding AEncoding);
     virtual ~TCalendarDataSaver();
     TCalendarDataSaver(const TCalendarDataSaver&) = delete;

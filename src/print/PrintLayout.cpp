@@ -52,11 +52,13 @@ TMonthSheetCell SheetCell(const TMonthCell& ACell, const TPrintBox& ABox) {
     TMonthSheetCell Cell;
     Cell.Box = ABox;
     Cell.Day = {fmt::format("{0}", ACell.Solar.Day), DayInk(ACell)};
-    // The days of the months around are only named; what they hold is on their own page.
-    if (!ACell.InMonth || !ACell.Choosable)
+    // The days of the months around are only named; what they hold is on their own page. A
+    // day before the range has no lunar date, but its term.
+    if (!ACell.InMonth)
         return Cell;
     const TDayFacts& Facts = ACell.Facts;
-    Cell.Lunar = LunarDayLabel(Facts.Lunar, Facts.Lunar.Day == 1);
+    if (ACell.Choosable)
+        Cell.Lunar = LunarDayLabel(Facts.Lunar, Facts.Lunar.Day == 1);
     std::vector<TPrintText> Lines;
     if (Facts.Term)
         Lines.push_back({TermText(*Facts.Term), TInk::Normal});
@@ -138,7 +140,7 @@ TMonthSheet LayOutMonth(TYearMonth AMonth, const TCalendarFacts& AFacts,
     }
 
     for (const TMonthCell& Cell : Page.Cells)
-        if (Cell.InMonth && Cell.Choosable && Cell.Facts.Term) {
+        if (Cell.InMonth && Cell.Facts.Term) {
             const TSolarTerm& Term = *Cell.Facts.Term;
             Sheet.Foot +=
                 fmt::format("{0}{1} {2}월 {3}일 {4:02}:{5:02}", Sheet.Foot.empty() ? "" : "   ·   ",

@@ -64,7 +64,7 @@ inline constexpr double FootSize = 8.5;
 struct TMonthSheet {
     TYearMonth Month;
     std::string Title;    // "2027년 2월"
-    std::string Subtitle; // "음력 12월–1월 · 정미년 丁未年"
+    std::string Subtitle; // "음력 12월~1월 · 정미년 丁未年"
     TPrintBox TitleBox;
     // The weekday names over the columns, 일 to 토, and their boxes.
     std::vector<TPrintText> Weekdays;

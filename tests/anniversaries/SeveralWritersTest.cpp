@@ -131,7 +131,8 @@ TEST(SeveralWriters, AChangeOfAMissingRecordMakesNoFile) {
 TEST(SeveralWriters, TheDataHomeFolderIsMadePrivateByTheFirstWrite) {
     TTempFolder folder;
     const std::string dataFolder = folder / "share/qzRoruvIradadodUzidudiro";
-    TSpecifiedDateController controller(TSpecifiedFilePlace{dataFolder + "/SpecifiedData.dat", true});
+    TSpecifiedDateController controller(
+        TSpecifiedFilePlace{dataFolder + "/SpecifiedData.dat", true});
     EXPECT_TRUE(folder.Names().empty()) << "reading makes nothing";
     Add(controller, 1, "a");
     EXPECT_EQ(ModeOf(folder / "share"), 0700u);
@@ -141,13 +142,15 @@ TEST(SeveralWriters, TheDataHomeFolderIsMadePrivateByTheFirstWrite) {
 
     // A file where a folder should be: a clear message, nothing written.
     WriteBytes(folder / "file", "");
-    TSpecifiedDateController blocked(TSpecifiedFilePlace{folder / "file/sub/SpecifiedData.dat", true});
+    TSpecifiedDateController blocked(
+        TSpecifiedFilePlace{folder / "file/sub/SpecifiedData.dat", true});
     try {
         blocked.AppendData(std::make_unique<TSpecifiedData>("", 1, 1, "a"));
         ADD_FAILURE() << "no error";
     } catch (const ESpecifiedFolderNotMade& e) {
-        EXPECT_EQ(e.Message(), "기념일 파일을 둘 폴더를 만들 수 없습니다: " + (folder / "file/sub") +
-                                   " (Not a directory)");
+        EXPECT_EQ(e.Message(),
+                  "기념일 파일을 둘 폴더를 만들 수 없습니다: " + (folder / "file/sub") +
+                      " (경로 중에 폴더가 아닌 것이 있습니다)");
     }
     EXPECT_EQ(blocked.Count(), 0);
 }

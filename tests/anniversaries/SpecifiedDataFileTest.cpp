@@ -236,7 +236,7 @@ TEST(SpecifiedDataFile, UnwritablePathsRaiseTheWriteErrorWithTheFullPath) {
                 (file.*write)(data);
                 ADD_FAILURE() << "no error";
             } catch (const EIniFileException& e) {
-                EXPECT_EQ(e.Message(), "Unable to write to " + path);
+                EXPECT_EQ(e.Message(), "기념일 파일에 쓸 수 없습니다: " + path);
             }
         }
     }
@@ -350,7 +350,7 @@ TEST(SpecifiedDateController, AFailedWriteLeavesTheFileAsItWasAndTheListInStep) 
     WriteBytes(path, ReadBytes(Fixtures + "/worked_example.dat"));
     const std::string before = ReadBytes(path);
     const auto records = LoadRecords(path);
-    const std::string message = "Unable to write to " + path;
+    const std::string message = "기념일 파일에 쓸 수 없습니다: " + path;
 
     // Each returns 0 when the controller raised the write error and its list then matches
     // the file; another number says which check failed.

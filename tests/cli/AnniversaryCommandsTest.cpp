@@ -105,7 +105,7 @@ TEST_F(RoruvAnniversary, AFileThatCannotBeWrittenIsReported) {
     FData = (FFolder / "missing" / "SpecifiedData.dat").string();
     const TRun run = Anniversary({"add", "1", "1", "x"});
     EXPECT_EQ(run.Status, ExitFailure);
-    EXPECT_EQ(run.Err, "Unable to write to " + FData + "\n");
+    EXPECT_EQ(run.Err, "기념일 파일에 쓸 수 없습니다: " + FData + "\n");
     EXPECT_EQ(Anniversary({"list"}).Out, "");
 }
 
@@ -470,7 +470,7 @@ TEST_F(RoruvAnniversary, UpcomingRefusesABadRangeWithStatus2) {
         {{"--from", "2020/01/01"}, "날짜 형식이 올바르지 않습니다: '2020/01/01' (YYYY-MM-DD)"},
         {{"--from", "2020-13-01"}, "'13'월은 유효하지 않은 월입니다."},
         {{"--from", "1800-01-01"}, "1881-1-30~2101-1-28"},
-        {{"--from"}, "needs a value"},
+        {{"--from"}, "에는 값을 주어야 합니다"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Words));

@@ -259,9 +259,9 @@ TEST_F(CalendarCommands, RefusalsAndUsageErrors) {
         {{"anniversary-ics", "2018", "2017", "-o", path, "--data", FData},
          ExitFailure,
          "시작연도 '2018'년이 끝 연도 '2017'년보다 뒤입니다."},
-        {{"lunar-ics", "2017"}, ExitUsage, "FROM and TO"},
+                {{"lunar-ics", "2017"}, ExitUsage, "FROM과 TO가 필요합니다"},
         {{"lunar-ics", "2017", "2018", "--mode", "7"}, ExitUsage, "--mode"},
-        {{"lunar-ics", "2017", "2018", "--mode"}, ExitUsage, "needs a value"},
+        {{"lunar-ics", "2017", "2018", "--mode"}, ExitUsage, "에는 값을 주어야 합니다"},
         {{"lunar-ics", "2017", "x"}, ExitUsage, "'x'"},
         {{"lunar-ics", "2017", "2018", "--no-date"}, ExitUsage, "--no-date"},
         {{"anniversary-ics", "2017", "2018", "--mode", "5"}, ExitUsage, "--mode"},
@@ -280,7 +280,9 @@ TEST_F(CalendarCommands, RefusalsAndUsageErrors) {
          ExitUsage,
          "'1.5'"},
         {{"lunar-ics", "2017", "2017", "--remind", "1", "-o", path}, ExitUsage, "--standard"},
-        {{"lunar-ics", "2017", "2017", "--standard", "--remind"}, ExitUsage, "needs a value"},
+        {{"lunar-ics", "2017", "2017", "--standard", "--remind"},
+         ExitUsage,
+         "에는 값을 주어야 합니다"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.Args));

@@ -10,8 +10,18 @@ namespace {
 using testing::HasSubstr;
 using testing::StartsWith;
 
-// Every command of the table answers --help with its own usage, and the general usage lists
-// every command: both come from the one table.
+// True when the text holds a Hangul syllable (U+AC00 to U+D7A3, lead bytes EA to ED).
+bool HasHangul(std::string_view AText) {
+    for (const char c : AText) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0xEA && byte <= 0xED)
+            return true;
+    }
+    return false;
+}
+
+// Every command of the table answers --help with its own usage, in Korean, and the general
+// usage lists every command: both come from the one table.
 TEST(RoruvCommandTable, EveryCommandHasItsHelpAndAPlaceInTheUsage) {
     const TRun general = Roruv({"--help"});
     EXPECT_EQ(general.Status, ExitOk);
@@ -27,14 +37,50 @@ TEST(RoruvCommandTable, EveryCommandHasItsHelpAndAPlaceInTheUsage) {
         const TRun help = Roruv(args);
         EXPECT_EQ(help.Status, ExitOk);
         EXPECT_EQ(help.Err, "");
-        EXPECT_THAT(help.Out, StartsWith("usage: roruv " + std::string(command.Name)));
-        for (const TRoruvOption& option : command.Options)
+        EXPECT_THAT(help.Out, StartsWith("사용법: roruv " + std::string(command.Name)));
+        EXPECT_TRUE(HasHangul(command.Summary));
+        for (const TRoruvOption& option : command.Options) {
             EXPECT_THAT(help.Out, HasSubstr(option.Name));
+            EXPECT_TRUE(HasHangul(option.Help)) << option.Name;
+        }
         EXPECT_THAT(general.Out, HasSubstr("roruv " + std::string(command.Name)));
     }
     const TRun group = Roruv({"anniversary", "-h"});
     EXPECT_EQ(group.Status, ExitOk);
     EXPECT_THAT(group.Out, HasSubstr("roruv anniversary delete ID"));
+}
+
+// A usage error is one line, then the command whose --help shows the rest; not the whole usage.
+TEST(RoruvCommandTable, AUsageErrorSaysWhatIsWrongAndWhereTheUsageIs) {
+    const struct {
+        std::vector<std::string> Args;
+        std::string Line;
+        std::string Help;
+    } cases[] = {
+        {{"frobnicate"}, "알 수 없는 명령입니다: frobnicate", "roruv --help"},
+        {{"to-solar"}, "DATE 하나나 -를 주어야 합니다", "roruv to-solar --help"},
+        {{"lunar-ics", "2020", "2020", "--mode", "7"},
+         "--mode는 kor, 5, 10, 15 중 하나여야 합니다: '7'",
+         "roruv lunar-ics --help"},
+        {{"lunar-ics", "2020", "2020", "--mode"},
+         "lunar-ics: --mode에는 값을 주어야 합니다",
+         "roruv lunar-ics --help"},
+        {{"anniversary", "add", "x", "1", "t"},
+         "MONTH는 숫자여야 합니다: 'x'",
+         "roruv anniversary add --help"},
+        {{"terms", "2020", "--frob"}, "terms: 알 수 없는 옵션입니다: --frob", "roruv terms --help"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Roruv(c.Args);
+        EXPECT_EQ(run.Status, ExitUsage) << c.Line;
+        EXPECT_EQ(run.Out, "") << c.Line;
+        EXPECT_EQ(run.Err, "roruv: " + c.Line + "\n자세한 사용법은 '" + c.Help + "'를 보세요.\n");
+    }
+    const TRun group = Roruv({"anniversary"});
+    EXPECT_EQ(group.Status, ExitUsage);
+    EXPECT_THAT(group.Err,
+                testing::EndsWith(" 중 하나를 주어야 합니다\n자세한 사용법은 'roruv anniversary "
+                                  "--help'를 보세요.\n"));
 }
 
 // A word in a word's place is a word, even when it reads like a command or an option.

@@ -56,7 +56,7 @@ TEST(RoruvConvert, MalformedCommandLinesAreUsageErrors) {
     for (const auto& args : cases) {
         const TRun run = Roruv(args);
         EXPECT_EQ(run.Status, ExitUsage) << (args.empty() ? "" : args.back());
-        EXPECT_NE(run.Err.find("usage:"), std::string::npos);
+        EXPECT_NE(run.Err.find("사용법"), std::string::npos);
         EXPECT_EQ(run.Out, "");
     }
 }

@@ -92,8 +92,11 @@ TEST_F(RoruvFacts, CalShowsTheMonthWithLunarDaysThenItsEvents) {
     const TRun leap = Run({"cal", "2025-07"});
     EXPECT_THAT(leap.Out, testing::HasSubstr("    26    27    28    29    30 윤6.1     2\n"));
     EXPECT_EQ(leap.Out.find('\033'), std::string::npos);
-    // The table's first month: the days before 1881-01-30 have no lunar day.
-    EXPECT_THAT(Run({"cal", "1881-01"}).Out, testing::EndsWith("    30    31\n   1.1     2\n"));
+    // The table's first month: the days before 1881-01-30 have no lunar day, but their terms.
+    const std::string first = Run({"cal", "1881-01"}).Out;
+    EXPECT_THAT(first, testing::HasSubstr("    30    31\n   1.1     2\n\n"));
+    EXPECT_THAT(first, testing::EndsWith("\n1881-01-05\t절기\t소한 12:27\n"
+                                         "1881-01-20\t절기\t대한 05:57\n"));
 }
 
 TEST_F(RoruvFacts, BadInputGetsAKoreanMessageOrTheUsage) {
@@ -108,10 +111,10 @@ TEST_F(RoruvFacts, BadInputGetsAKoreanMessageOrTheUsage) {
         {{"cal", "2027-13"}, ExitFailure, "'13'월은 유효하지 않은 월입니다."},
         {{"day", "1881-01-29"}, ExitFailure, "유효범위를 벗어 났습니다."},
         {{"day", "2027-02-30"}, ExitFailure, "'30'일은 유효하지 않은 일자입니다."},
-        {{"terms", "이천"}, ExitUsage, "roruv: a year must be a number"},
+        {{"terms", "이천"}, ExitUsage, "roruv: 연도는 숫자여야 합니다"},
         {{"day", "2027/02/07"}, ExitUsage, "roruv: 날짜 형식이 올바르지 않습니다"},
         {{"cal", "2027"}, ExitUsage, "roruv: 날짜 형식이 올바르지 않습니다"},
-        {{"day", "2027-02-07", "2027-02-08"}, ExitUsage, "roruv: usage: roruv day [DATE]"},
+        {{"day", "2027-02-07", "2027-02-08"}, ExitUsage, "roruv: 사용법: roruv day [DATE]"},
     };
     for (const auto& c : cases) {
         const TRun run = Run(c.Args);

@@ -159,7 +159,7 @@ TEST_F(MakeCalendarControllerFiles, AFolderThatDoesNotExistIsACreationError) {
     for (const TCalendarFileForm form : {cffPhone, cffStandard}) {
         EXPECT_EQ(
             MessageOf([&] { FController.MakeLunarCalendar(2017, 2017, lddtKor, path, form); }),
-            "Cannot create file \"" + path + "\". No such file or directory");
+            "파일을 만들 수 없습니다: " + path + " (그런 파일이나 폴더가 없습니다)");
         ExpectUntouched();
     }
 }
@@ -226,7 +226,7 @@ TEST_F(MakeCalendarControllerFiles, AWriteCutShortByAFileSizeLimitFailsTheCall) 
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));
-    const std::string message = "Cannot write file \"" + FOld + "\". File too large\n";
+    const std::string message = "파일을 쓸 수 없습니다: " + FOld + " (파일이 너무 큽니다)\n";
     EXPECT_EQ(report, message + message); // the phone form, then the standard form
     ExpectUntouched();
 }

@@ -204,9 +204,9 @@ TEST_F(CalendarSaverToICSTest, PathsThatCannotBeWrittenRefuseWithTheCreationMess
         const char* Reason;
     };
     const TCase cases[] = {
-        {FFolder / "missing/a.ics", "No such file or directory"},
-        {FFolder / "plain/a.ics", "Not a directory"},
-        {FFolder / "folder", "Is a directory"},
+        {FFolder / "missing/a.ics", "그런 파일이나 폴더가 없습니다"},
+        {FFolder / "plain/a.ics", "경로 중에 폴더가 아닌 것이 있습니다"},
+        {FFolder / "folder", "폴더입니다"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Path);
@@ -214,7 +214,8 @@ TEST_F(CalendarSaverToICSTest, PathsThatCannotBeWrittenRefuseWithTheCreationMess
             TCalendarSaverToICS saver(c.Path);
             ADD_FAILURE() << "no error";
         } catch (const EFCreateError& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + c.Path + "\". " + c.Reason);
+            EXPECT_EQ(std::string(e.what()),
+                      "파일을 만들 수 없습니다: " + c.Path + " (" + c.Reason + ")");
         }
     }
     EXPECT_THAT(FolderListing(FFolder.Path()), ElementsAre("folder", "plain"));

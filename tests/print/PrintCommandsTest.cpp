@@ -3,18 +3,25 @@
 // can search, the page size and orientation, and the fonts embedded.
 #include "TempFolder.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -85,11 +92,11 @@ TEST_F(PrintCommands, AMonthIsOneA4LandscapePageOfSearchableTextInEmbeddedFonts)
     EXPECT_NE(Month.find("Title: 2025년 7월"), std::string::npos) << Month;
 
     const std::string Text = Tool("pdftotext -layout calendar-2025-07.pdf -");
-    // (The dash between the lunar months copies out as a soft hyphen: the font draws both with
-    // one glyph, and Qt's PDF writer names a glyph by the lower of its characters.)
+    // The title copies out as it reads, the mark between the lunar months included, so that a
+    // reader's search finds it.
     for (const char* Expected :
-         {"2025년 7월", "음력 6월", "윤6월 · 을사년 乙巳年", "윤6.1", "대서 22:29",
-          "윤달 제사 (윤)", "할머니 생신", "소서 7월 7일 05:05", "일", "토"})
+         {"2025년 7월", "음력 6월~윤6월 · 을사년 乙巳年", "윤6.1", "대서 22:29", "윤달 제사 (윤)",
+          "할머니 생신", "소서 7월 7일 05:05", "일", "토"})
         EXPECT_NE(Text.find(Expected), std::string::npos) << Expected << "\n" << Text;
 
     // Every font embedded; the Korean ones are Nanum's.
@@ -159,8 +166,8 @@ TEST_F(PrintCommands, BadInputWritesNoFile) {
         {"year 2101", 1, "2101"},
         {"list 1880", 1, "1880"},
         {"month 2027/02", 2, "YYYY-MM"},
-        {"year abc", 2, "a year must be a number"},
-        {"month", 2, "usage"},
+        {"year abc", 2, "연도는 숫자여야 합니다"},
+        {"month", 2, "사용법"},
     };
     for (const TBadCase& Case : Cases) {
         const TRun Run = Print(Case.Words);
@@ -221,6 +228,48 @@ TEST_F(PrintCommands, AFolderThatCannotBeWrittenKeepsNoPartOfTheFile) {
     EXPECT_FALSE(Run.Err.empty());
     EXPECT_TRUE(std::filesystem::is_empty(FFolder / "locked"));
     std::filesystem::permissions(FFolder / "locked", std::filesystem::perms::owner_all);
+}
+
+// --force replaces a file only: a named pipe, a socket or a device at the name (or at the end of
+// a link) is what another program reads or writes through, and stays as it is, for the
+// calendar files and the printed pages alike.
+TEST_F(PrintCommands, ForceNeverReplacesWhatIsNotAFile) {
+    const std::string Folder = FFolder.Path().string();
+    ASSERT_EQ(::mkfifo((Folder + "/pipe").c_str(), 0600), 0);
+    const int Socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un Address{};
+    Address.sun_family = AF_UNIX;
+    const std::string SocketPath = Folder + "/socket";
+    ASSERT_LT(SocketPath.size(), sizeof Address.sun_path);
+    std::copy(SocketPath.begin(), SocketPath.end(), Address.sun_path);
+    ASSERT_EQ(::bind(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0);
+    std::filesystem::create_symlink("pipe", FFolder / "link");
+    std::vector<std::string> Names = {"pipe", "socket", "link"};
+    // /dev/full's own device numbers, made here where root may: a write to it fails as a full
+    // disk does.
+    if (::mknod((Folder + "/full").c_str(), S_IFCHR | 0600, ::makedev(1, 7)) == 0)
+        Names.push_back("full");
+    const auto Kinds = [&] {
+        std::map<std::string, std::filesystem::file_type> Kinds;
+        for (const std::string& Name : Names)
+            Kinds[Name] = std::filesystem::symlink_status(FFolder / Name).type();
+        return Kinds;
+    };
+    const auto Before = Kinds();
+    for (const std::string& Name : Names) {
+        const std::string Target = Name == "link" ? "pipe" : Name;
+        for (const std::string Command : {"print month 2027-02", "lunar-ics 2027 2027"}) {
+            const TRun Run =
+                Shell(FFolder, RoruvIn(FFolder) + " " + Command + " -o " + Name + " --force");
+            EXPECT_EQ(Run.Status, 1) << Command << " -o " << Name;
+            EXPECT_THAT(Run.Err, testing::EndsWith(Target + ": 보통 파일이 아니어서(파이프, "
+                                                            "장치, 소켓 등) 바꾸지 않았습니다.\n"))
+                << Command << " -o " << Name;
+        }
+    }
+    EXPECT_EQ(Kinds(), Before);
+    EXPECT_EQ(FFolder.Names(), std::set<std::string>(Names.begin(), Names.end()));
+    ::close(Socket);
 }
 
 } // namespace

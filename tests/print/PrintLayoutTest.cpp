@@ -44,11 +44,11 @@ struct TGridCase {
 
 TEST(PrintLayout, AMonthIsAGridOfItsWeeksFilledEdgeToEdgeWithinThePrintableArea) {
     const TGridCase Cases[] = {
-        {{2026, 8}, 6, "26", "음력 6월–7월 · 병오년 丙午年"},    // starts on 토요일: six rows
-        {{2015, 2}, 4, "1", "음력 12월–1월 · 을미년 乙未年"},    // 28 days from 일요일: four
-        {{2027, 2}, 5, "31", "음력 12월–1월 · 정미년 丁未年"},   // five
+        {{2026, 8}, 6, "26", "음력 6월~7월 · 병오년 丙午年"},    // starts on 토요일: six rows
+        {{2015, 2}, 4, "1", "음력 12월~1월 · 을미년 乙未年"},    // 28 days from 일요일: four
+        {{2027, 2}, 5, "31", "음력 12월~1월 · 정미년 丁未年"},   // five
         {{1881, 1}, 6, "26", "음력 1월 · 신사년 辛巳年"},        // the range's first month
-        {{2100, 12}, 5, "28", "음력 11월–12월 · 경신년 庚申年"}, // and its last
+        {{2100, 12}, 5, "28", "음력 11월~12월 · 경신년 庚申年"}, // and its last
     };
     const TPrintBox Area = PrintArea(true);
     for (const TGridCase& Case : Cases) {
@@ -83,7 +83,7 @@ TEST(PrintLayout, ACellShowsItsLunarDayTermHolidaysAndAnniversaries) {
 
     // 2025-07: 음력 6월 then 윤6월 from the 25th; 대서 on the 22nd at 22:29.
     const TMonthSheet July = LayOutMonth({2025, 7}, Holidays(), &List);
-    EXPECT_EQ(July.Subtitle, "음력 6월–윤6월 · 을사년 乙巳年");
+    EXPECT_EQ(July.Subtitle, "음력 6월~윤6월 · 을사년 乙巳年");
     EXPECT_EQ(CellOfDay(July, 25).Lunar, "윤6.1");
     EXPECT_EQ(CellOfDay(July, 26).Lunar, "2");
     EXPECT_EQ(CellOfDay(July, 1).Lunar, "7");
@@ -106,9 +106,13 @@ TEST(PrintLayout, ACellShowsItsLunarDayTermHolidaysAndAnniversaries) {
     EXPECT_EQ(CellOfDay(February, 9).Lines.front().Ink, TInk::Red);
     EXPECT_EQ(CellOfDay(February, 4).Lines.front().Text, "입춘 10:46");
 
-    // The range's first month: the days before 1881-01-30 have no lunar date.
+    // The range's first month: the days before 1881-01-30 have no lunar date, but their terms.
     const TMonthSheet First = LayOutMonth({1881, 1}, Holidays(), nullptr);
     EXPECT_TRUE(CellOfDay(First, 29).Lunar.empty());
+    EXPECT_TRUE(CellOfDay(First, 5).Lunar.empty());
+    EXPECT_EQ(Texts(CellOfDay(First, 5).Lines), std::vector<std::string>{"소한 12:27"});
+    EXPECT_EQ(Texts(CellOfDay(First, 20).Lines), std::vector<std::string>{"대한 05:57"});
+    EXPECT_EQ(First.Foot, "소한 1월 5일 12:27   ·   대한 1월 20일 05:57");
     EXPECT_EQ(CellOfDay(First, 29).Day.Text, "29");
     EXPECT_EQ(CellOfDay(First, 30).Lunar, "1.1");
 }

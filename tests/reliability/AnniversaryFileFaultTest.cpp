@@ -1,7 +1,7 @@
 // Failing writes of the anniversary file through the anniversary controller: adding, changing
-// and deleting each end with "Unable to write to <path>", the file stays byte for byte, no
-// temporary file is left, the list in memory agrees with the file, and the controller takes
-// the next change.
+// and deleting each end with "기념일 파일에 쓸 수 없습니다: <path>", the file stays byte for byte,
+// no temporary file is left, the list in memory agrees with the file, and the controller takes the
+// next change.
 #include "FaultInjection.h"
 
 #include "anniversaries/SpecifiedDataController.h"
@@ -22,7 +22,7 @@ std::unique_ptr<TSpecifiedData> NewAnniversary() {
 }
 
 std::string WriteMessage(const std::string& APath) {
-    return "Unable to write to " + APath;
+    return "기념일 파일에 쓸 수 없습니다: " + APath;
 }
 
 // What a record holds, for comparing before and after.

@@ -106,7 +106,7 @@ TEST_F(CalendarFileFault, PathsThatCannotBeWrittenAreRefusedWithTheCreateMessage
             const auto before = Entries(dir.Path());
 
             const std::string message = FailureOf(kind, 2020, 2021, path);
-            EXPECT_EQ(message.rfind("Cannot create file \"" + path + "\". ", 0), 0u) << message;
+            EXPECT_EQ(message.rfind("파일을 만들 수 없습니다: " + path + " (", 0), 0u) << message;
             EXPECT_EQ(Entries(dir.Path()), before);
             if (bad == TBadPath::PathIsFolder) {
                 EXPECT_TRUE(std::filesystem::is_empty(path));
@@ -123,7 +123,7 @@ TEST_F(CalendarFileFault, AReadOnlyCalendarFileIsKeptByteForByte) {
     for (const TKind kind : AllKinds) {
         SCOPED_TRACE(Name(kind));
         const std::string message = FailureOf(kind, 2020, 2021, path);
-        EXPECT_EQ(message.rfind("Cannot create file \"" + path + "\". ", 0), 0u) << message;
+        EXPECT_EQ(message.rfind("파일을 만들 수 없습니다: " + path + " (", 0), 0u) << message;
         EXPECT_TRUE(ReadBytes(path) == OldCalendar) << "the old calendar file changed";
         EXPECT_EQ(Entries(FDir.Path()), std::set<std::string>{"calendar.ics"});
         ExpectNextCalendarIsMade(kind);
@@ -148,7 +148,7 @@ TEST_F(CalendarFileFault, AFileSizeLimitInTheMiddleOfTheFileKeepsTheOldFile) {
                     made ? "next file made" : "next file failed"};
         });
         ASSERT_EQ(report.size(), 3u);
-        EXPECT_EQ(report[0].rfind("Cannot write file \"" + path + "\". ", 0), 0u) << report[0];
+        EXPECT_EQ(report[0].rfind("파일을 쓸 수 없습니다: " + path + " (", 0), 0u) << report[0];
         EXPECT_EQ(report[1], "old file kept");
         EXPECT_EQ(report[2], "next file made");
         EXPECT_TRUE(ReadBytes(path) == OldCalendar) << "the old calendar file changed";

@@ -2,6 +2,7 @@
 // file's message and status 1, and leave the old file byte for byte with no temporary file.
 #include "../cli/RoruvRun.h"
 #include "FaultInjection.h"
+#include "common/Exception.h"
 
 #include "cli/Roruv.h"
 
@@ -45,7 +46,7 @@ TEST_F(RoruvFault, CalendarCommandsReportAFileThatCannotBeWritten) {
         EXPECT_EQ(run.Status, ExitFailure) << command[0];
         EXPECT_EQ(run.Out, "") << command[0];
         EXPECT_EQ(run.Err,
-                  fmt::format("Cannot create file \"{0}\". {1}\n", path, std::strerror(EACCES)))
+                  fmt::format("파일을 만들 수 없습니다: {0} ({1})\n", path, SystemReason(EACCES)))
             << command[0];
         EXPECT_TRUE(ReadBytes(path) == OldCalendar) << command[0] << ": the old file changed";
         EXPECT_EQ(Entries(FDir.Path()),
@@ -67,7 +68,7 @@ TEST_F(RoruvFault, AnniversaryCommandsReportAFileThatCannotBeWritten) {
         const TRun run = Roruv(args);
         EXPECT_EQ(run.Status, ExitFailure) << command[1];
         EXPECT_EQ(run.Out, "") << command[1];
-        EXPECT_EQ(run.Err, "Unable to write to " + FData + "\n") << command[1];
+        EXPECT_EQ(run.Err, "기념일 파일에 쓸 수 없습니다: " + FData + "\n") << command[1];
         EXPECT_TRUE(ReadBytes(FData) == FExample) << command[1] << ": the file changed";
         EXPECT_EQ(Entries(FDir.Path()), std::set<std::string>{"SpecifiedData.dat"});
     }

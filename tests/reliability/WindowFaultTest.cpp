@@ -6,6 +6,7 @@
 
 #include "FaultInjection.h"
 #include "WindowFakes.h"
+#include "common/Exception.h"
 
 #include "anniversaries/SpecifiedDataController.h"
 
@@ -28,8 +29,9 @@ std::string DoneMessage(const std::string& APath) {
 
 // The notice of a calendar that failed with a file error for APath and the system's reason.
 std::string FailureNotice(const char* AWhat, const std::string& APath, int AErrno) {
-    const std::string AFileError =
-        fmt::format("Cannot {0} file \"{1}\". {2}", AWhat, APath, std::strerror(AErrno));
+    const std::string AFileError = fmt::format("파일을 {0} 수 없습니다: {1} ({2})",
+                                               std::string_view(AWhat) == "create" ? "만들" : "쓸",
+                                               APath, SystemReason(AErrno));
     return "달력파일 생성 중 오류가 발생했습니다.\r\n" + fmt::format("(오류내용: {0})", AFileError);
 }
 
@@ -134,7 +136,7 @@ TEST_F(WindowFault, AFileSizeLimitWhileMakingACalendarKeepsTheOldFile) {
 TEST_F(WindowFault, AReadOnlyAnniversaryFileRefusesAddEditAndDeleteAndTheListStaysTrue) {
     MakeReadOnly(FData);
     const auto items = FView.Items;
-    const std::string message = "Unable to write to " + FData;
+    const std::string message = "기념일 파일에 쓸 수 없습니다: " + FData;
     const auto expectUnchanged = [&](const char* AWhat) {
         ASSERT_EQ(FView.Notices.size(), 1u) << AWhat;
         EXPECT_EQ(FView.Notices.back(), message) << AWhat;
@@ -178,7 +180,7 @@ TEST_F(WindowFault, AnAnniversaryFileInAMissingFolderRefusesEveryAddition) {
         view.Notices.clear();
         view.Guarded([&] { logic.btnAddSpecifiedClick(); });
         ASSERT_EQ(view.Notices.size(), 1u);
-        EXPECT_EQ(view.Notices.back(), "Unable to write to " + path);
+        EXPECT_EQ(view.Notices.back(), "기념일 파일에 쓸 수 없습니다: " + path);
         EXPECT_TRUE(view.Items.empty());
         EXPECT_EQ(logic.SpecifiedDataCtrl().Count(), 0);
     }
@@ -208,6 +210,30 @@ TEST(WindowStartFault, AnAnniversaryFileThatCannotBeReadIsReportedAndTheWindowSt
     EXPECT_TRUE(view.Items.empty());
     EXPECT_TRUE(std::filesystem::is_directory(path));
     EXPECT_TRUE(std::filesystem::is_empty(path));
+}
+
+// A text file given as the anniversary file: the window says so, naming it, and never writes
+// over it.
+TEST(WindowStartFault, AFileThatIsNoAnniversaryFileIsNamedAndKept) {
+    TTempFolder dir;
+    const std::string path = dir / "notes.txt";
+    const std::string notes = "Shopping\nmilk, eggs\n";
+    WriteBytes(path, notes);
+    TFakeMainView view;
+    TMainFormLogic logic(view, path, FixedToday);
+    view.Guarded([&] { logic.FormShow(); });
+    const std::string said = path + ": 기념일 파일이 아닙니다. 읽을 수 있는 기념일이 없어 이 "
+                                    "파일은 바꾸지 않습니다.";
+    ASSERT_FALSE(view.Notices.empty());
+    EXPECT_NE(view.Notices.front().find(said), std::string::npos) << view.Notices.front();
+
+    view.Notices.clear();
+    view.DialogInput = {"5", "99", "new anniversary"};
+    view.Guarded([&] { logic.btnAddSpecifiedClick(); });
+    ASSERT_EQ(view.Notices.size(), 1u);
+    EXPECT_EQ(view.Notices.front(), said);
+    EXPECT_TRUE(view.Items.empty());
+    EXPECT_EQ(ReadBytes(path), notes);
 }
 
 } // namespace

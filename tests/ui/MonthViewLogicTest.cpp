@@ -59,9 +59,9 @@ struct THeaderCase {
 
 TEST(MonthViewLogic, TheHeaderNamesTheLunarMonthsOfTheMonthsDays) {
     for (const THeaderCase& Case : std::vector<THeaderCase>{
-             {{2027, 2}, "2027년 2월 · 음력 12월–1월"},
-             {{2025, 7}, "2025년 7월 · 음력 6월–윤6월"},
-             {{2025, 8}, "2025년 8월 · 음력 윤6월–7월"},
+             {{2027, 2}, "2027년 2월 · 음력 12월~1월"},
+             {{2025, 7}, "2025년 7월 · 음력 6월~윤6월"},
+             {{2025, 8}, "2025년 8월 · 음력 윤6월~7월"},
              // The range's first month has only its last two days, the last month its first 28.
              {{1881, 1}, "1881년 1월 · 음력 1월"},
              {{2101, 1}, "2101년 1월 · 음력 12월"},

@@ -69,7 +69,7 @@ protected:
 TEST_F(MonthViewWidgetTest, StartShowsTodaysMonthWithTheKeysInTheGrid) {
     Open();
     EXPECT_EQ(QApplication::focusWidget(), Grid);
-    EXPECT_EQ(Header(), "2025년 7월 · 음력 6월–윤6월");
+    EXPECT_EQ(Header(), "2025년 7월 · 음력 6월~윤6월");
     EXPECT_EQ(View->ChosenDay(), MakeSolarDate(2025, 7, 24));
     EXPECT_EQ(Grid->currentIndex(), IndexOf(MakeSolarDate(2025, 7, 24)));
     EXPECT_EQ(Grid->currentIndex().data(Qt::AccessibleTextRole).toString(),
@@ -91,12 +91,12 @@ struct TKeyCase {
 TEST_F(MonthViewWidgetTest, KeysMoveTheChosenDayAndFillTheConversionRows) {
     Open();
     for (const TKeyCase& Case : std::vector<TKeyCase>{
-             {Qt::Key_Right, "2025-7-25 / 2025-6-1 윤", "2025년 7월 · 음력 6월–윤6월"},
-             {Qt::Key_Down, "2025-8-1 / 2025-6-8 윤", "2025년 8월 · 음력 윤6월–7월"},
-             {Qt::Key_Up, "2025-7-25 / 2025-6-1 윤", "2025년 7월 · 음력 6월–윤6월"},
-             {Qt::Key_Left, "2025-7-24 / 2025-6-30", "2025년 7월 · 음력 6월–윤6월"},
-             {Qt::Key_PageUp, "2025-6-24 / 2025-5-29", "2025년 6월 · 음력 5월–6월"},
-             {Qt::Key_PageDown, "2025-7-24 / 2025-6-30", "2025년 7월 · 음력 6월–윤6월"},
+             {Qt::Key_Right, "2025-7-25 / 2025-6-1 윤", "2025년 7월 · 음력 6월~윤6월"},
+             {Qt::Key_Down, "2025-8-1 / 2025-6-8 윤", "2025년 8월 · 음력 윤6월~7월"},
+             {Qt::Key_Up, "2025-7-25 / 2025-6-1 윤", "2025년 7월 · 음력 6월~윤6월"},
+             {Qt::Key_Left, "2025-7-24 / 2025-6-30", "2025년 7월 · 음력 6월~윤6월"},
+             {Qt::Key_PageUp, "2025-6-24 / 2025-5-29", "2025년 6월 · 음력 5월~6월"},
+             {Qt::Key_PageDown, "2025-7-24 / 2025-6-30", "2025년 7월 · 음력 6월~윤6월"},
          }) {
         Key(Case.Key);
         EXPECT_EQ(Rows(), Case.Rows) << "key " << Case.Key;
@@ -109,7 +109,7 @@ TEST_F(MonthViewWidgetTest, KeysMoveTheChosenDayAndFillTheConversionRows) {
     EXPECT_EQ(Rows(), "2025-2-28 / 2025-2-1");
     Key(Qt::Key_Home);
     EXPECT_EQ(View->ChosenDay(), MakeSolarDate(2025, 7, 24));
-    EXPECT_EQ(Header(), "2025년 7월 · 음력 6월–윤6월");
+    EXPECT_EQ(Header(), "2025년 7월 · 음력 6월~윤6월");
 }
 
 TEST_F(MonthViewWidgetTest, NavigationStopsAtTheRange) {
