@@ -140,8 +140,8 @@ public:
 // meanwhile is decided again once, from a fresh read; a write the server refuses otherwise is
 // a failure of that event, and the others go on. With a state file, only resources whose tags
 // changed since the last sync are read, and only changes when the collection offers a
-// sync-token. A sync stopped half-way (lost connection, cancel) leaves a collection that the
-// next sync completes.
+// sync-token; the token kept is one that covers this sync's own writes. A sync stopped
+// half-way (lost connection, cancel) leaves a collection that the next sync completes.
 class TCalendarSync {
 public:
     TCalendarSync(TCalendarCollection& ACollection, TSyncKind AKind,
@@ -186,6 +186,9 @@ private:
     void Written(const TSyncAction& AAction, const std::string& AETag, const std::string& ADigest,
                  bool ATrustTag, const std::optional<TSpecifiedData>& ARecord);
     void ReadBackAndKeepState();
+    // After the writes: the changes since the token read before them, so that the token kept
+    // covers them.
+    void SettleToken();
 
     TCalendarCollection& FCollection;
     TSyncKind FKind;
@@ -200,6 +203,8 @@ private:
         bool Dropped = false;
     } FRecords;
     std::vector<std::string> FReadBack;
+    std::set<std::string> FWritten; // hrefs this sync wrote, with the tags FNext keeps
+    bool FSentWrites = false;
     bool FComplete = true;
     std::vector<std::string> FWantedDigests; // by event, made when first needed
 };

@@ -1,0 +1,128 @@
+// Two computers of a family against each real server, Radicale and Xandikos: what one deletes
+// while the other syncs reaches the other.
+
+#include "../cli/RoruvRun.h"
+#include "../support/RadicaleServer.h"
+#include "../support/XandikosServer.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <regex>
+
+using namespace sync_test;
+
+namespace {
+
+bool HaveServers() {
+    return !std::string(RORUV_RADICALE).empty() && !std::string(RORUV_XANDIKOS).empty() &&
+           !std::string(RORUV_PYTHON).empty();
+}
+
+class TwoComputersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveServers())
+            GTEST_SKIP() << "radicale, xandikos or python3 is not installed";
+        FName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        ::setenv("RORUV_CALDAV_PASSWORD", TServerProcess::Password, 1);
+    }
+    void TearDown() override {
+        ::unsetenv("XDG_STATE_HOME");
+        ::unsetenv("RORUV_CALDAV_PASSWORD");
+    }
+
+    // A fresh calendar of each server, named by the test and ASuffix.
+    std::vector<std::string> Calendars(const std::string& ASuffix) {
+        std::vector<std::string> urls = {Radicale().CalendarUrl(FName + ASuffix),
+                                         Xandikos().CalendarUrl(FName + ASuffix)};
+        for (const std::string& url : urls)
+            MakeCalendar(url);
+        return urls;
+    }
+
+    // roruv run by a computer whose state is in its own folder.
+    TRun Run(const std::filesystem::path& AFolder, std::vector<std::string> AArgs) {
+        ::setenv("XDG_STATE_HOME", (AFolder / "state").c_str(), 1);
+        AArgs.insert(AArgs.begin(), {"--data", (AFolder / "SpecifiedData.dat").string()});
+        return Roruv(AArgs);
+    }
+
+    std::string FName;
+    TTempFolder FHome{"roruv-two"};
+};
+
+std::string LocalLine(const TRun& ARun) {
+    const std::size_t at = ARun.Out.find("local: ");
+    return at == std::string::npos ? ARun.Out : ARun.Out.substr(at, ARun.Out.find('\n', at) - at);
+}
+
+std::string LastLine(const std::string& AText) {
+    const std::size_t end = AText.find_last_not_of('\n');
+    const std::size_t start = AText.rfind('\n', end);
+    return AText.substr(start == std::string::npos ? 0 : start + 1, end - start);
+}
+
+// Computer A makes the events; B deletes a record. A's next sync reads that deletion, though
+// the deleted events came after the token A read before its own writes.
+TEST_F(TwoComputersTest, ADeletionOfEventsThatTheLastSyncMadeReachesThatComputer) {
+    for (const std::string& url : Calendars("")) {
+        SCOPED_TRACE(url);
+        const std::filesystem::path a = FHome.Path() / ("a" + std::to_string(url.size()));
+        const std::filesystem::path b = FHome.Path() / ("b" + std::to_string(url.size()));
+        std::filesystem::create_directories(a);
+        std::filesystem::create_directories(b);
+        const auto sync = [&](const std::filesystem::path& AFolder) {
+            const TRun run = Run(AFolder, {"sync", "anniversaries", "2024", "2025", "--url", url,
+                                           "--user", TServerProcess::User});
+            EXPECT_EQ(run.Status, 0) << run.Err;
+            return run;
+        };
+        ASSERT_EQ(Run(a, {"anniversary", "add", "3", "12", "어머니 생신"}).Status, 0);
+        ASSERT_EQ(Run(a, {"anniversary", "add", "8", "15", "추석 성묘"}).Status, 0);
+        sync(a);
+        sync(b);
+        const std::string id = Run(b, {"anniversary", "list"}).Out;
+        const std::smatch found = [&] {
+            std::smatch match;
+            std::regex_search(id, match, std::regex("([0-9a-z]{20})\\t[^\\n]*어머니 생신"));
+            return match;
+        }();
+        ASSERT_FALSE(found.empty()) << id;
+        ASSERT_EQ(Run(b, {"anniversary", "delete", found[1]}).Status, 0);
+        EXPECT_EQ(LastLine(sync(b).Out), "created 0, updated 0, deleted 2, unchanged 2");
+
+        const TRun seen = sync(a);
+        EXPECT_EQ(LocalLine(seen), "local: added 0, changed 0, deleted 1");
+        EXPECT_EQ(Run(a, {"anniversary", "list"}).Out, Run(b, {"anniversary", "list"}).Out);
+    }
+}
+
+// The lunar calendar's events, made by one sync: one deleted on a phone is made again by the
+// next sync.
+TEST_F(TwoComputersTest, ALunarEventDeletedAfterTheSyncThatMadeItIsMadeAgain) {
+    for (const std::string& url : Calendars("")) {
+        SCOPED_TRACE(url);
+        const std::filesystem::path a = FHome.Path() / ("lunar" + std::to_string(url.size()));
+        std::filesystem::create_directories(a);
+        const auto sync = [&] {
+            const TRun run = Run(
+                a, {"sync", "lunar", "2020", "2020", "--url", url, "--user", TServerProcess::User});
+            EXPECT_EQ(run.Status, 0) << run.Err;
+            return LastLine(run.Out);
+        };
+        const std::string made = sync();
+        ASSERT_EQ(made.rfind("created ", 0), 0u) << made;
+        const THttpReply listing = Request("PROPFIND", url, {}, {"Depth: 1"});
+        std::smatch href;
+        ASSERT_TRUE(std::regex_search(listing.Body, href,
+                                      std::regex("<[^>]*href>([^<]*lunar-[^<]*\\.ics)<")))
+            << listing.Body;
+        const std::string base = url.substr(0, url.find('/', url.find("//") + 2));
+        ASSERT_EQ(Request("DELETE", base + href[1].str()).Status / 100, 2);
+        EXPECT_EQ(sync().substr(0, 10), "created 1,");
+        EXPECT_EQ(sync().substr(0, 10), "created 0,");
+    }
+}
+
+} // namespace
