@@ -29,11 +29,23 @@ const char* const DroppedLine =
     "기념일을 서버로 보내기만 합니다.";
 const char* const OldEventsLine =
     "이전 버전이 쓴 기념일 일정 {0}개는 기념일 정보가 없어 그대로 두었습니다.";
-
+const char* const NoEventsLine =
+    "{0}: {1}에는 일정이 없어서 서버에 올리지 않고 이 컴퓨터에만 두었습니다. 다른 컴퓨터에는 "
+    "전해지지 않습니다.";
+const char* const CasePairLine =
+    "기념일 ID가 대소문자만 다른 두 기념일은 동기화하지 않고 그대로 두었습니다: {0}, {1}. 한쪽의 "
+    "ID를 바꾸어 주세요.";
 const TSpecifiedData* Find(const std::vector<TSpecifiedData>& ARecords, const std::string& AID) {
-    const auto it = std::find_if(ARecords.begin(), ARecords.end(),
-                                 [&](const TSpecifiedData& ARecord) { return ARecord.ID() == AID; });
+    const std::string id = FoldedID(AID);
+    const auto it =
+        std::find_if(ARecords.begin(), ARecords.end(),
+                     [&](const TSpecifiedData& ARecord) { return FoldedID(ARecord.ID()) == id; });
     return it == ARecords.end() ? nullptr : &*it;
+}
+
+// "2025년" or "2024~2025년": the synced years, as a line names them.
+std::string YearsText(std::uint16_t AFrom, std::uint16_t ATo) {
+    return AFrom == ATo ? fmt::format("{0}년", AFrom) : fmt::format("{0}~{1}년", AFrom, ATo);
 }
 
 std::vector<TSpecifiedData> LocalRecords(const TSpecifiedDateController& ALocal) {
@@ -110,15 +122,22 @@ std::string RecordLineName(const TSpecifiedData& ARecord) {
 TRecordMerge MergeRecords(const std::vector<TSpecifiedData>& ALocal,
                           const std::optional<std::vector<TSpecifiedData>>& ABase,
                           const std::map<std::string, TSpecifiedData>& AServer,
-                          const std::set<std::string>& AServerUnknown) {
+                          const std::set<std::string>& AServerUnknown,
+                          const std::function<bool(const TSpecifiedData&)>& AHasEvents) {
     TRecordMerge merge;
     // Every ID of either side or of the last sync, this computer's first, in its order.
     std::vector<std::string> ids;
     std::set<std::string> seen;
     const auto note = [&](const std::string& AID) {
-        if (seen.insert(AID).second)
+        if (seen.insert(FoldedID(AID)).second)
             ids.push_back(AID);
     };
+    std::map<std::string, const TSpecifiedData*> server;
+    for (const auto& [id, record] : AServer)
+        server.emplace(FoldedID(id), &record);
+    std::set<std::string> unknown;
+    for (const std::string& id : AServerUnknown)
+        unknown.insert(FoldedID(id));
     for (const TSpecifiedData& record : ALocal)
         note(record.ID());
     for (const auto& [id, record] : AServer)
@@ -130,28 +149,29 @@ TRecordMerge MergeRecords(const std::vector<TSpecifiedData>& ALocal,
     using TValue = std::optional<TSpecifiedData>;
     for (const std::string& id : ids) {
         const TValue local = Find(ALocal, id) ? TValue(*Find(ALocal, id)) : std::nullopt;
-        const TValue base =
-            ABase && Find(*ABase, id) ? TValue(*Find(*ABase, id)) : std::nullopt;
-        TValue server;
-        if (const auto it = AServer.find(id); it != AServer.end())
-            server = it->second;
-        else if (AServerUnknown.count(id) != 0)
-            server = base; // its events say nothing readable: taken as unchanged there
+        const TValue base = ABase && Find(*ABase, id) ? TValue(*Find(*ABase, id)) : std::nullopt;
+        TValue there;
+        if (const auto it = server.find(FoldedID(id)); it != server.end())
+            there = *it->second;
+        else if (unknown.count(FoldedID(id)) != 0)
+            there = base; // its events say nothing readable: taken as unchanged there
+        else if (local && AHasEvents && !AHasEvents(*local))
+            there = local; // it cannot be on the server: nothing to tell from its absence
 
         TValue result;
-        if (local == server) {
+        if (local == there) {
             result = local;
         } else if (ABase && base && local == base) {
-            result = server; // changed or deleted on the server only
-        } else if (ABase && base && server == base) {
+            result = there; // changed or deleted on the server only
+        } else if (ABase && base && there == base) {
             result = local; // changed or deleted here only
-        } else if (local && server) {
+        } else if (local && there) {
             result = local; // changed on both: this computer's version wins
             ++merge.Counts.Conflicts;
             merge.Lines.push_back(RecordLineName(*local) + ": " + ConflictText);
         } else {
             // New on one side, or deleted on one and changed on the other: what is there stays.
-            result = local ? local : server;
+            result = local ? local : there;
         }
 
         if (result != local) {
@@ -190,23 +210,66 @@ std::optional<TSyncResult> TrySync(TCalendarCollection& ACollection, const TSync
     TServerRecords server = ServerRecords(survey);
     TRecordMerge merge;
     std::set<std::string> keep;
+    const auto keepEventsOf = [&](const std::set<std::string>& AFoldedIDs) {
+        for (const TOwnEvent& event : survey.Own)
+            if (const auto id = AnniversaryIDOfUID(event.UID);
+                id && AFoldedIDs.count(FoldedID(*id)))
+                keep.insert(event.UID);
+    };
     if (dropped) {
         // The server cannot hold the records: this computer's list goes there as it is.
         merge.Records = local;
         merge.Lines.push_back(DroppedLine);
     } else {
-        merge = MergeRecords(local, base, server.Records, server.Unknown);
+        // Two IDs of the two sides that differ only in letter case would be one record in the
+        // file and two here, and one would take the other's place: such a pair is named and
+        // left alone on both sides.
+        std::map<std::string, std::string> firstOf; // folded ID -> the ID first seen
+        std::set<std::string> pairs;
+        const auto seeID = [&](const std::string& AID) {
+            const auto [it, fresh] = firstOf.emplace(FoldedID(AID), AID);
+            if (fresh || it->second == AID || !pairs.insert(it->first).second)
+                return;
+            merge.Lines.push_back(fmt::format(fmt::runtime(CasePairLine), it->second, AID));
+        };
+        for (const TSpecifiedData& record : local)
+            seeID(record.ID());
+        for (const auto& [id, record] : server.Records)
+            seeID(id);
+        for (const std::string& id : server.Unknown)
+            seeID(id);
+        const auto paired = [&](const std::string& AID) { return pairs.count(FoldedID(AID)) != 0; };
+        std::vector<TSpecifiedData> mine = local;
+        std::erase_if(mine, [&](const TSpecifiedData& ARecord) { return paired(ARecord.ID()); });
+        if (base)
+            std::erase_if(*base,
+                          [&](const TSpecifiedData& ARecord) { return paired(ARecord.ID()); });
+        std::erase_if(server.Records, [&](const auto& AEntry) { return paired(AEntry.first); });
+        std::erase_if(server.Unknown, paired);
+        keepEventsOf(pairs);
+
+        const auto hasEvents = [&](const TSpecifiedData& ARecord) {
+            TSpecifiedDataList one([](int) { return std::string(); });
+            one.AppendData(std::make_unique<TSpecifiedData>(ARecord));
+            return !AnniversarySyncEvents(AMaker, AOptions.From, AOptions.To, AOptions.WithDates,
+                                          one, AOptions.Reminders)
+                        .empty();
+        };
+        const std::vector<std::string> caseLines = std::move(merge.Lines);
+        merge = MergeRecords(mine, base, server.Records, server.Unknown, hasEvents);
+        merge.Lines.insert(merge.Lines.begin(), caseLines.begin(), caseLines.end());
         merge.Lines.insert(merge.Lines.begin(), server.Lines.begin(), server.Lines.end());
-        // Events that carry no record, of a record this computer has never known: written by
-        // an earlier version elsewhere, they stay until that computer gives them their record.
+        // Events whose record cannot be read (none, written by an earlier version, or one
+        // that is not readable), of a record this computer has never known: they stay until a
+        // computer that knows the record writes them again.
+        std::set<std::string> unknown;
+        for (const std::string& id : server.Unknown)
+            if (!Find(merge.Records, id) && !(base && Find(*base, id)))
+                unknown.insert(FoldedID(id));
+        keepEventsOf(unknown);
         int old = 0;
         for (const auto& [id, events] : server.Unreadable)
-            if (!Find(merge.Records, id) && !(base && Find(*base, id))) {
-                old += events;
-                for (const TOwnEvent& event : survey.Own)
-                    if (AnniversaryIDOfUID(event.UID) == id)
-                        keep.insert(event.UID);
-            }
+            old += unknown.count(FoldedID(id)) != 0 ? events : 0;
         if (old > 0)
             merge.Lines.push_back(fmt::format(fmt::runtime(OldEventsLine), old));
     }
@@ -216,6 +279,14 @@ std::optional<TSyncResult> TrySync(TCalendarCollection& ACollection, const TSync
         list.AppendData(std::make_unique<TSpecifiedData>(record));
     const std::vector<TSyncEvent> events = AnniversarySyncEvents(
         AMaker, AOptions.From, AOptions.To, AOptions.WithDates, list, AOptions.Reminders);
+    std::set<std::string> withEvents;
+    for (const TSyncEvent& event : events)
+        if (event.Record)
+            withEvents.insert(FoldedID(event.Record->ID()));
+    for (const TSpecifiedData& record : merge.Records)
+        if (withEvents.count(FoldedID(record.ID())) == 0)
+            merge.Lines.push_back(fmt::format(fmt::runtime(NoEventsLine), RecordLineName(record),
+                                              YearsText(AOptions.From, AOptions.To)));
     const TSyncPlan plan = sync.Decide(survey, events, keep);
 
     // A list emptied here since the last sync would take every event off the server.
