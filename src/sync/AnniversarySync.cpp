@@ -35,6 +35,10 @@ const char* const NoEventsLine =
 const char* const CasePairLine =
     "기념일 ID가 대소문자만 다른 두 기념일은 동기화하지 않고 그대로 두었습니다: {0}, {1}. 한쪽의 "
     "ID를 바꾸어 주세요.";
+const char* const ChangedMeanwhileLine =
+    "{0}: 동기화하는 동안 다른 곳에서 바뀌어서 서버의 내용을 덮어쓰지 않았습니다. 다음 동기화 때 "
+    "이 컴퓨터에도 반영합니다.";
+
 const TSpecifiedData* Find(const std::vector<TSpecifiedData>& ARecords, const std::string& AID) {
     const std::string id = FoldedID(AID);
     const auto it =
@@ -168,6 +172,7 @@ TRecordMerge MergeRecords(const std::vector<TSpecifiedData>& ALocal,
         } else if (local && there) {
             result = local; // changed on both: this computer's version wins
             ++merge.Counts.Conflicts;
+            merge.Conflicts.insert(FoldedID(id));
             merge.Lines.push_back(RecordLineName(*local) + ": " + ConflictText);
         } else {
             // New on one side, or deleted on one and changed on the other: what is there stays.
@@ -191,6 +196,54 @@ TRecordMerge MergeRecords(const std::vector<TSpecifiedData>& ALocal,
 }
 
 namespace {
+
+// A write of one of a record's events was refused because another computer changed that event
+// meanwhile; ACurrent is what it holds now (none: gone). The record is decided again by the
+// rules of the merge, with the server's record as it is now: a change made here wins over
+// another change (a conflict, counted and named once) and over a deletion; anything else that
+// the other computer did stays on the server, named once, and comes here at the next sync,
+// which finds it changed there.
+TRetryChoice DecideAgain(const TSyncAction& AAction, const std::string* ACurrent,
+                         const std::vector<TSpecifiedData>& ALocal,
+                         const std::optional<std::vector<TSpecifiedData>>& ABase,
+                         const std::map<std::string, TSpecifiedData>& AServer, TRecordMerge& AMerge,
+                         std::set<std::string>& ANamed) {
+    const auto id = AnniversaryIDOfUID(AAction.UID);
+    if (!id)
+        return TRetryChoice::Write;
+    std::optional<TSpecifiedData> now;
+    if (ACurrent != nullptr) {
+        TEventRecord read = ReadRecordProperties(*ACurrent);
+        if (read.Kind != TEventRecord::rkGood)
+            return TRetryChoice::Write; // no record there to weigh against this one
+        now = std::move(read.Record);
+    }
+    const std::string key = FoldedID(*id);
+    std::optional<TSpecifiedData> surveyed;
+    for (const auto& [serverID, record] : AServer)
+        if (FoldedID(serverID) == key)
+            surveyed = record;
+    const TSpecifiedData* wanted = Find(AMerge.Records, *id);
+    if (now == surveyed || (now && wanted && *now == *wanted))
+        return TRetryChoice::Write; // the record there is the one this sync decided on
+
+    const TSpecifiedData* mine = Find(ALocal, *id);
+    const TSpecifiedData* before = ABase ? Find(*ABase, *id) : nullptr;
+    const bool changedHere =
+        !ABase ? mine != nullptr
+               : (mine ? before == nullptr || *mine != *before : before != nullptr);
+    if (changedHere && mine != nullptr) {
+        if (now && AMerge.Conflicts.insert(key).second) {
+            ++AMerge.Counts.Conflicts;
+            AMerge.Lines.push_back(RecordLineName(*mine) + ": " + ConflictText);
+        }
+        return TRetryChoice::Write;
+    }
+    if (ANamed.insert(key).second)
+        AMerge.Lines.push_back(fmt::format(fmt::runtime(ChangedMeanwhileLine),
+                                           RecordLineName(now ? *now : *surveyed)));
+    return TRetryChoice::Leave;
+}
 
 // One attempt: false when the file changed between reading it and writing it.
 std::optional<TSyncResult> TrySync(TCalendarCollection& ACollection, const TSyncStateFile* AState,
@@ -305,6 +358,12 @@ std::optional<TSyncResult> TrySync(TCalendarCollection& ACollection, const TSync
             return std::nullopt;
         sync.KeepRecords(dropped ? std::nullopt : std::optional(merge.Records),
                          dropped ? std::nullopt : base, dropped);
+        if (!dropped)
+            sync.SetRetryDecider([&, named = std::set<std::string>()](
+                                     const TSyncAction& AAction,
+                                     const std::string* ACurrent) mutable {
+                return DecideAgain(AAction, ACurrent, local, base, server.Records, merge, named);
+            });
         result = sync.Apply(plan, events);
         // A server that drops the properties it does not know keeps no record: read one
         // event back after writing to learn that, once.

@@ -33,6 +33,8 @@ class TSpecifiedDateController;
 // as the file tells them, without regard to letter case; two records whose IDs differ only in
 // case are named and left as they are on both sides. A record with no event in the synced
 // years cannot be on the server: it stays here as it is, named, and reaches no other computer.
+// A write refused because another computer changed the event meanwhile decides that record
+// again by the same rules.
 
 // How one sync of the anniversaries runs.
 struct TAnniversarySyncOptions {
@@ -76,6 +78,7 @@ struct TRecordMerge {
     std::vector<TRecordChange> LocalChanges;
     TLocalCounts Counts;
     std::vector<std::string> Lines;
+    std::set<std::string> Conflicts; // the folded IDs counted as conflicts
 };
 TRecordMerge MergeRecords(const std::vector<TSpecifiedData>& ALocal,
                           const std::optional<std::vector<TSpecifiedData>>& ABase,

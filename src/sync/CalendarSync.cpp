@@ -436,6 +436,16 @@ std::optional<std::string> TCalendarSync::Retry(const TSyncAction& AAction,
             current = std::move(object);
 
     TWriteResult written;
+    const bool ours = !current || EventUID(current->Data) == AAction.UID;
+    if (FDecider && ours && (current || AAction.Event) &&
+        FDecider(AAction, current ? &current->Data : nullptr) == TRetryChoice::Leave) {
+        // Another computer's newer version stays; the tag cleared above has it read next time.
+        if (current)
+            ++AResult.Counts.Unchanged;
+        else
+            FNext.Resources.erase(AAction.Href);
+        return std::nullopt;
+    }
     if (!current) {
         FNext.Resources.erase(AAction.Href);
         if (!AAction.Event)

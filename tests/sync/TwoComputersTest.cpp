@@ -1,12 +1,17 @@
 // Two computers of a family against each real server, Radicale and Xandikos: what one deletes
-// while the other syncs reaches the other.
+// or changes while the other syncs reaches the other, and nothing one writes is lost to the
+// other's overlapping sync.
 
 #include "../cli/RoruvRun.h"
 #include "../support/RadicaleServer.h"
+#include "../support/SyncComputer.h"
 #include "../support/XandikosServer.h"
+
+#include "sync/CalDAVCollection.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -122,6 +127,74 @@ TEST_F(TwoComputersTest, ALunarEventDeletedAfterTheSyncThatMadeItIsMadeAgain) {
         ASSERT_EQ(Request("DELETE", base + href[1].str()).Status / 100, 2);
         EXPECT_EQ(sync().substr(0, 10), "created 1,");
         EXPECT_EQ(sync().substr(0, 10), "created 0,");
+    }
+}
+
+// Holds this computer's writes, once it has decided them, while another computer syncs.
+struct TMeanwhile : TSyncObserver {
+    std::function<void()> Other;
+    void Planned(const TSyncPlan&) override {
+        if (Other)
+            std::exchange(Other, nullptr)();
+    }
+};
+
+// The two computers' syncs overlap: B syncs its own change between A's reading of the
+// calendar and A's writes, so A's writes are refused (412) and A decides again.
+TEST_F(TwoComputersTest, AChangeMadeElsewhereDuringTheSyncIsDecidedAgainNotWrittenOver) {
+    const struct {
+        const char* Name;
+        std::function<void(TComputer&)> Here, There;
+        const char* Records; // both computers' records once both synced again
+        const char* Lines;   // what A's overlapping sync names
+    } rows[] = {
+        {"deleted here, changed there", [](TComputer& A) { A.Delete("r1"); },
+         [](TComputer& B) { B.Edit("r1", "아버지 생신"); }, "r1=아버지 생신; r2=제사",
+         "03-12 기념일 아버지 생신: 동기화하는 동안 다른 곳에서 바뀌어서 서버의 내용을 덮어쓰지 "
+         "않았습니다. 다음 동기화 때 이 컴퓨터에도 반영합니다.\n"},
+        {"changed on both", [](TComputer& A) { A.Edit("r1", "어머니 생신"); },
+         [](TComputer& B) { B.Edit("r1", "아버지 생신"); }, "r1=어머니 생신; r2=제사",
+         "03-12 기념일 어머니 생신: 이 컴퓨터와 서버에서 모두 바뀌어서 이 컴퓨터의 내용을 서버에 "
+         "썼습니다.\n"},
+        {"changed here, deleted there", [](TComputer& A) { A.Edit("r1", "어머니 생신"); },
+         [](TComputer& B) { B.Delete("r1"); }, "r1=어머니 생신; r2=제사", ""},
+    };
+    int number = 0;
+    for (const auto& row : rows) {
+        const std::vector<std::string> urls = Calendars(std::to_string(++number));
+        for (const std::string& url : urls) {
+            SCOPED_TRACE(std::string(row.Name) + " " + url);
+            TCalDAVClient client({url, TServerProcess::User, TServerProcess::Password, {}});
+            TCalDAVCollection collection(client);
+            TComputer here("here"), there("there");
+            here.Add("r1", "생신");
+            here.Add("r2", "제사", 5);
+            here.Sync(collection);
+            there.Sync(collection);
+            ASSERT_EQ(there.Records(), "r1=생신; r2=제사");
+
+            row.Here(here);
+            TMeanwhile meanwhile;
+            meanwhile.Other = [&] {
+                row.There(there);
+                TCalDAVClient other({url, TServerProcess::User, TServerProcess::Password, {}});
+                TCalDAVCollection otherCollection(other);
+                there.Sync(otherCollection);
+            };
+            const TSyncResult overlapped = here.Sync(collection, false, false, &meanwhile);
+            EXPECT_TRUE(overlapped.Failures.empty());
+            std::string lines;
+            for (const std::string& line : overlapped.RecordLines)
+                lines += line + "\n";
+            EXPECT_EQ(lines, row.Lines);
+
+            for (int round = 0; round < 2; ++round) {
+                there.Sync(collection);
+                here.Sync(collection);
+            }
+            EXPECT_EQ(here.Records(), row.Records);
+            EXPECT_EQ(there.Records(), row.Records);
+        }
     }
 }
 
