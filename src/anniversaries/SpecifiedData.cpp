@@ -89,6 +89,12 @@ std::string TSpecifiedDataList::NewID() const {
     throw Exception("The identifier generator keeps drawing identifiers already in use");
 }
 
+std::string FoldedID(std::string_view AID) {
+    std::string folded(AID);
+    std::transform(folded.begin(), folded.end(), folded.begin(), FoldCase);
+    return folded;
+}
+
 bool TSpecifiedDataList::HasID(const std::string& AID) const {
     return std::any_of(FList.begin(), FList.end(), [&](const TEntry& AEntry) {
         return CompareKeys(AEntry.Data->ID(), AID) == 0;

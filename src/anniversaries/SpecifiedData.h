@@ -106,6 +106,10 @@ private:
 // letters, from a generator seeded afresh on every call.
 std::string GenerateID(int ALength);
 
+// An identifier as the file and the list tell one from another: without regard to letter case
+// (A-Z as a-z), so that two IDs that differ only in case are the same anniversary's.
+std::string FoldedID(std::string_view AID);
+
 // The length of the identifiers the program makes.
 constexpr int SpecifiedIDLength = 20;
 

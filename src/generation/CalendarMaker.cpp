@@ -78,11 +78,13 @@ void TCalendarMaker::ForEachSpecifiedEntry(std::uint16_t AStartOfRange, std::uin
     Drain(generator, AVisit);
 }
 
+ENoCalendarData::ENoCalendarData() : Exception(NoDataMessage) {}
+
 void TCalendarMaker::Drain(TCalendarDataGenerator& AGenerator, const TEntryVisitor& AVisit) {
     // Each entry is visited before the next is asked for: the generator reuses one object.
     TCalendarData* entry = AGenerator.NextData();
     if (entry == nullptr)
-        throw Exception(NoDataMessage);
+        throw ENoCalendarData();
     for (; entry != nullptr; entry = AGenerator.NextData())
         AVisit(*entry);
 }

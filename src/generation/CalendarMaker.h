@@ -1,6 +1,7 @@
 #pragma once
 
 #include "anniversaries/AnniversaryOccurrences.h"
+#include "common/Exception.h"
 #include "conversion/qzLunarDateConverter.h"
 #include "generation/CalendarData.h"
 
@@ -12,6 +13,12 @@
 
 class TCalendarDataGenerator;
 class TSpecifiedDataList;
+
+// A range of years in which a calendar has no entry at all: "해당하는 데이터가 없습니다."
+class ENoCalendarData : public Exception {
+public:
+    ENoCalendarData();
+};
 
 // What the entries of the two calendars are made through: the converter and the years it
 // knows, the clock that stamps each entry, and the walk over a calendar's entries. The calendar

@@ -31,11 +31,27 @@ const char* const DroppedLine =
     "기념일을 서버로 보내기만 합니다.";
 const char* const OldEventsLine =
     "이전 버전이 쓴 기념일 일정 {0}개는 기념일 정보가 없어 그대로 두었습니다.";
+const char* const NoEventsLine =
+    "{0}: {1}에는 일정이 없어서 서버에 올리지 않고 이 컴퓨터에만 두었습니다. 다른 컴퓨터에는 "
+    "전해지지 않습니다.";
+const char* const CasePairLine =
+    "기념일 ID가 대소문자만 다른 두 기념일은 동기화하지 않고 그대로 두었습니다: {0}, {1}. 한쪽의 "
+    "ID를 바꾸어 주세요.";
+const char* const ChangedMeanwhileLine =
+    "{0}: 동기화하는 동안 다른 곳에서 바뀌어서 서버의 내용을 덮어쓰지 않았습니다. 다음 동기화 때 "
+    "이 컴퓨터에도 반영합니다.";
 
 const TSpecifiedData* Find(const std::vector<TSpecifiedData>& ARecords, const std::string& AID) {
-    const auto it = std::find_if(ARecords.begin(), ARecords.end(),
-                                 [&](const TSpecifiedData& ARecord) { return ARecord.ID() == AID; });
+    const std::string id = FoldedID(AID);
+    const auto it =
+        std::find_if(ARecords.begin(), ARecords.end(),
+                     [&](const TSpecifiedData& ARecord) { return FoldedID(ARecord.ID()) == id; });
     return it == ARecords.end() ? nullptr : &*it;
+}
+
+// "2025년" or "2024~2025년": the synced years, as a line names them.
+std::string YearsText(std::uint16_t AFrom, std::uint16_t ATo) {
+    return AFrom == ATo ? fmt::format("{0}년", AFrom) : fmt::format("{0}~{1}년", AFrom, ATo);
 }
 
 std::vector<TSpecifiedData> LocalRecords(const TSpecifiedDateController& ALocal) {
@@ -115,15 +131,22 @@ std::string RecordLineName(const TSpecifiedData& ARecord) {
 TRecordMerge MergeRecords(const std::vector<TSpecifiedData>& ALocal,
                           const std::optional<std::vector<TSpecifiedData>>& ABase,
                           const std::map<std::string, TSpecifiedData>& AServer,
-                          const std::set<std::string>& AServerUnknown) {
+                          const std::set<std::string>& AServerUnknown,
+                          const std::function<bool(const TSpecifiedData&)>& AHasEvents) {
     TRecordMerge merge;
     // Every ID of either side or of the last sync, this computer's first, in its order.
     std::vector<std::string> ids;
     std::set<std::string> seen;
     const auto note = [&](const std::string& AID) {
-        if (seen.insert(AID).second)
+        if (seen.insert(FoldedID(AID)).second)
             ids.push_back(AID);
     };
+    std::map<std::string, const TSpecifiedData*> server;
+    for (const auto& [id, record] : AServer)
+        server.emplace(FoldedID(id), &record);
+    std::set<std::string> unknown;
+    for (const std::string& id : AServerUnknown)
+        unknown.insert(FoldedID(id));
     for (const TSpecifiedData& record : ALocal)
         note(record.ID());
     for (const auto& [id, record] : AServer)
@@ -135,28 +158,30 @@ TRecordMerge MergeRecords(const std::vector<TSpecifiedData>& ALocal,
     using TValue = std::optional<TSpecifiedData>;
     for (const std::string& id : ids) {
         const TValue local = Find(ALocal, id) ? TValue(*Find(ALocal, id)) : std::nullopt;
-        const TValue base =
-            ABase && Find(*ABase, id) ? TValue(*Find(*ABase, id)) : std::nullopt;
-        TValue server;
-        if (const auto it = AServer.find(id); it != AServer.end())
-            server = it->second;
-        else if (AServerUnknown.count(id) != 0)
-            server = base; // its events say nothing readable: taken as unchanged there
+        const TValue base = ABase && Find(*ABase, id) ? TValue(*Find(*ABase, id)) : std::nullopt;
+        TValue there;
+        if (const auto it = server.find(FoldedID(id)); it != server.end())
+            there = *it->second;
+        else if (unknown.count(FoldedID(id)) != 0)
+            there = base; // its events say nothing readable: taken as unchanged there
+        else if (local && AHasEvents && !AHasEvents(*local))
+            there = local; // it cannot be on the server: nothing to tell from its absence
 
         TValue result;
-        if (local == server) {
+        if (local == there) {
             result = local;
         } else if (ABase && base && local == base) {
-            result = server; // changed or deleted on the server only
-        } else if (ABase && base && server == base) {
+            result = there; // changed or deleted on the server only
+        } else if (ABase && base && there == base) {
             result = local; // changed or deleted here only
-        } else if (local && server) {
+        } else if (local && there) {
             result = local; // changed on both: this computer's version wins
             ++merge.Counts.Conflicts;
+            merge.Conflicts.insert(FoldedID(id));
             merge.Lines.push_back(RecordLineName(*local) + ": " + ConflictText);
         } else {
             // New on one side, or deleted on one and changed on the other: what is there stays.
-            result = local ? local : server;
+            result = local ? local : there;
         }
 
         if (result != local) {
@@ -177,6 +202,54 @@ TRecordMerge MergeRecords(const std::vector<TSpecifiedData>& ALocal,
 
 namespace {
 
+// A write of one of a record's events was refused because another computer changed that event
+// meanwhile; ACurrent is what it holds now (none: gone). The record is decided again by the
+// rules of the merge, with the server's record as it is now: a change made here wins over
+// another change (a conflict, counted and named once) and over a deletion; anything else that
+// the other computer did stays on the server, named once, and comes here at the next sync,
+// which finds it changed there.
+TRetryChoice DecideAgain(const TSyncAction& AAction, const std::string* ACurrent,
+                         const std::vector<TSpecifiedData>& ALocal,
+                         const std::optional<std::vector<TSpecifiedData>>& ABase,
+                         const std::map<std::string, TSpecifiedData>& AServer, TRecordMerge& AMerge,
+                         std::set<std::string>& ANamed) {
+    const auto id = AnniversaryIDOfUID(AAction.UID);
+    if (!id)
+        return TRetryChoice::Write;
+    std::optional<TSpecifiedData> now;
+    if (ACurrent != nullptr) {
+        TEventRecord read = ReadRecordProperties(*ACurrent);
+        if (read.Kind != TEventRecord::rkGood)
+            return TRetryChoice::Write; // no record there to weigh against this one
+        now = std::move(read.Record);
+    }
+    const std::string key = FoldedID(*id);
+    std::optional<TSpecifiedData> surveyed;
+    for (const auto& [serverID, record] : AServer)
+        if (FoldedID(serverID) == key)
+            surveyed = record;
+    const TSpecifiedData* wanted = Find(AMerge.Records, *id);
+    if (now == surveyed || (now && wanted && *now == *wanted))
+        return TRetryChoice::Write; // the record there is the one this sync decided on
+
+    const TSpecifiedData* mine = Find(ALocal, *id);
+    const TSpecifiedData* before = ABase ? Find(*ABase, *id) : nullptr;
+    const bool changedHere =
+        !ABase ? mine != nullptr
+               : (mine ? before == nullptr || *mine != *before : before != nullptr);
+    if (changedHere && mine != nullptr) {
+        if (now && AMerge.Conflicts.insert(key).second) {
+            ++AMerge.Counts.Conflicts;
+            AMerge.Lines.push_back(RecordLineName(*mine) + ": " + ConflictText);
+        }
+        return TRetryChoice::Write;
+    }
+    if (ANamed.insert(key).second)
+        AMerge.Lines.push_back(fmt::format(fmt::runtime(ChangedMeanwhileLine),
+                                           RecordLineName(now ? *now : *surveyed)));
+    return TRetryChoice::Leave;
+}
+
 // One attempt: false when the file changed between reading it and writing it.
 std::optional<TSyncResult> TrySync(TCalendarCollection& ACollection, const TSyncStateFile* AState,
                                    TSpecifiedDateController& ALocal,
@@ -195,23 +268,66 @@ std::optional<TSyncResult> TrySync(TCalendarCollection& ACollection, const TSync
     TServerRecords server = ServerRecords(survey);
     TRecordMerge merge;
     std::set<std::string> keep;
+    const auto keepEventsOf = [&](const std::set<std::string>& AFoldedIDs) {
+        for (const TOwnEvent& event : survey.Own)
+            if (const auto id = AnniversaryIDOfUID(event.UID);
+                id && AFoldedIDs.count(FoldedID(*id)))
+                keep.insert(event.UID);
+    };
     if (dropped) {
         // The server cannot hold the records: this computer's list goes there as it is.
         merge.Records = local;
         merge.Lines.push_back(DroppedLine);
     } else {
-        merge = MergeRecords(local, base, server.Records, server.Unknown);
+        // Two IDs of the two sides that differ only in letter case would be one record in the
+        // file and two here, and one would take the other's place: such a pair is named and
+        // left alone on both sides.
+        std::map<std::string, std::string> firstOf; // folded ID -> the ID first seen
+        std::set<std::string> pairs;
+        const auto seeID = [&](const std::string& AID) {
+            const auto [it, fresh] = firstOf.emplace(FoldedID(AID), AID);
+            if (fresh || it->second == AID || !pairs.insert(it->first).second)
+                return;
+            merge.Lines.push_back(fmt::format(fmt::runtime(CasePairLine), it->second, AID));
+        };
+        for (const TSpecifiedData& record : local)
+            seeID(record.ID());
+        for (const auto& [id, record] : server.Records)
+            seeID(id);
+        for (const std::string& id : server.Unknown)
+            seeID(id);
+        const auto paired = [&](const std::string& AID) { return pairs.count(FoldedID(AID)) != 0; };
+        std::vector<TSpecifiedData> mine = local;
+        std::erase_if(mine, [&](const TSpecifiedData& ARecord) { return paired(ARecord.ID()); });
+        if (base)
+            std::erase_if(*base,
+                          [&](const TSpecifiedData& ARecord) { return paired(ARecord.ID()); });
+        std::erase_if(server.Records, [&](const auto& AEntry) { return paired(AEntry.first); });
+        std::erase_if(server.Unknown, paired);
+        keepEventsOf(pairs);
+
+        const auto hasEvents = [&](const TSpecifiedData& ARecord) {
+            TSpecifiedDataList one([](int) { return std::string(); });
+            one.AppendData(std::make_unique<TSpecifiedData>(ARecord));
+            return !AnniversarySyncEvents(AMaker, AOptions.From, AOptions.To, AOptions.WithDates,
+                                          one, AOptions.Reminders)
+                        .empty();
+        };
+        const std::vector<std::string> caseLines = std::move(merge.Lines);
+        merge = MergeRecords(mine, base, server.Records, server.Unknown, hasEvents);
+        merge.Lines.insert(merge.Lines.begin(), caseLines.begin(), caseLines.end());
         merge.Lines.insert(merge.Lines.begin(), server.Lines.begin(), server.Lines.end());
-        // Events that carry no record, of a record this computer has never known: written by
-        // an earlier version elsewhere, they stay until that computer gives them their record.
+        // Events whose record cannot be read (none, written by an earlier version, or one
+        // that is not readable), of a record this computer has never known: they stay until a
+        // computer that knows the record writes them again.
+        std::set<std::string> unknown;
+        for (const std::string& id : server.Unknown)
+            if (!Find(merge.Records, id) && !(base && Find(*base, id)))
+                unknown.insert(FoldedID(id));
+        keepEventsOf(unknown);
         int old = 0;
         for (const auto& [id, events] : server.Unreadable)
-            if (!Find(merge.Records, id) && !(base && Find(*base, id))) {
-                old += events;
-                for (const TOwnEvent& event : survey.Own)
-                    if (AnniversaryIDOfUID(event.UID) == id)
-                        keep.insert(event.UID);
-            }
+            old += unknown.count(FoldedID(id)) != 0 ? events : 0;
         if (old > 0)
             merge.Lines.push_back(fmt::format(fmt::runtime(OldEventsLine), old));
     }
@@ -221,6 +337,14 @@ std::optional<TSyncResult> TrySync(TCalendarCollection& ACollection, const TSync
         list.AppendData(std::make_unique<TSpecifiedData>(record));
     const std::vector<TSyncEvent> events = AnniversarySyncEvents(
         AMaker, AOptions.From, AOptions.To, AOptions.WithDates, list, AOptions.Reminders);
+    std::set<std::string> withEvents;
+    for (const TSyncEvent& event : events)
+        if (event.Record)
+            withEvents.insert(FoldedID(event.Record->ID()));
+    for (const TSpecifiedData& record : merge.Records)
+        if (withEvents.count(FoldedID(record.ID())) == 0)
+            merge.Lines.push_back(fmt::format(fmt::runtime(NoEventsLine), RecordLineName(record),
+                                              YearsText(AOptions.From, AOptions.To)));
     const TSyncPlan plan = sync.Decide(survey, events, keep);
 
     // A list emptied here since the last sync would take every event off the server.
@@ -239,6 +363,12 @@ std::optional<TSyncResult> TrySync(TCalendarCollection& ACollection, const TSync
             return std::nullopt;
         sync.KeepRecords(dropped ? std::nullopt : std::optional(merge.Records),
                          dropped ? std::nullopt : base, dropped);
+        if (!dropped)
+            sync.SetRetryDecider([&, named = std::set<std::string>()](
+                                     const TSyncAction& AAction,
+                                     const std::string* ACurrent) mutable {
+                return DecideAgain(AAction, ACurrent, local, base, server.Records, merge, named);
+            });
         result = sync.Apply(plan, events);
         // A server that drops the properties it does not know keeps no record: read one
         // event back after writing to learn that, once.

@@ -8,9 +8,10 @@
 #include "sync/SyncState.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,12 @@ class TSpecifiedDateController;
 //   deleted on one side, unchanged on the other -> deleted on the other;
 //   deleted on one side, changed on the other   -> the change wins, the record comes back.
 // Without records from an earlier sync (a new computer, a new file) every record of either side
-// is kept: those of the server come here, those of this computer go there.
+// is kept: those of the server come here, those of this computer go there. IDs are told apart
+// as the file tells them, without regard to letter case; two records whose IDs differ only in
+// case are named and left as they are on both sides. A record with no event in the synced
+// years cannot be on the server: it stays here as it is, named, and reaches no other computer.
+// A write refused because another computer changed the event meanwhile decides that record
+// again by the same rules.
 
 // How one sync of the anniversaries runs.
 struct TAnniversarySyncOptions {
@@ -64,16 +70,21 @@ public:
 // hold, the changes to this computer's file, its counts and the lines that name conflicts and
 // records deleted here. AServer holds the server's record of each ID it has; an ID in
 // AServerUnknown has events whose record could not be read, and counts as unchanged there.
+// AHasEvents tells whether a record has events in the synced years; one that has none, missing
+// on the server, is kept here rather than taken for deleted there. IDs that differ only in
+// letter case are one ID.
 struct TRecordMerge {
     std::vector<TSpecifiedData> Records;
     std::vector<TRecordChange> LocalChanges;
     TLocalCounts Counts;
     std::vector<std::string> Lines;
+    std::set<std::string> Conflicts; // the folded IDs counted as conflicts
 };
 TRecordMerge MergeRecords(const std::vector<TSpecifiedData>& ALocal,
                           const std::optional<std::vector<TSpecifiedData>>& ABase,
                           const std::map<std::string, TSpecifiedData>& AServer,
-                          const std::set<std::string>& AServerUnknown);
+                          const std::set<std::string>& AServerUnknown,
+                          const std::function<bool(const TSpecifiedData&)>& AHasEvents = {});
 
 // A record as the lines about it name it: "03-12 기념일 어머니 생신", " (윤)" after the day of a
 // leap month.

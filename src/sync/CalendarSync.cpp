@@ -125,6 +125,8 @@ TSyncPlan TCalendarSync::Plan(const std::vector<TSyncEvent>& AEvents) {
 TSyncSurvey TCalendarSync::Survey() {
     FNext = {};
     FReadBack.clear();
+    FWritten.clear();
+    FSentWrites = false;
     FComplete = true;
     FWantedDigests.clear();
     FKept.reset();
@@ -367,6 +369,7 @@ TSyncResult TCalendarSync::Apply(const TSyncPlan& APlan, const std::vector<TSync
             result.Cancelled = true;
             break;
         }
+        FSentWrites = true;
         Write(action, AEvents, result);
         Report(++done, APlan.Actions.size());
     }
@@ -434,6 +437,16 @@ std::optional<std::string> TCalendarSync::Retry(const TSyncAction& AAction,
             current = std::move(object);
 
     TWriteResult written;
+    const bool ours = !current || EventUID(current->Data) == AAction.UID;
+    if (FDecider && ours && (current || AAction.Event) &&
+        FDecider(AAction, current ? &current->Data : nullptr) == TRetryChoice::Leave) {
+        // Another computer's newer version stays; the tag cleared above has it read next time.
+        if (current)
+            ++AResult.Counts.Unchanged;
+        else
+            FNext.Resources.erase(AAction.Href);
+        return std::nullopt;
+    }
     if (!current) {
         FNext.Resources.erase(AAction.Href);
         if (!AAction.Event)
@@ -484,6 +497,7 @@ void TCalendarSync::Written(const TSyncAction& AAction, const std::string& AETag
                             const std::optional<TSpecifiedData>& ARecord) {
     FNext.Resources[AAction.Href] = {ATrustTag ? AETag : std::string(), AAction.UID, ADigest,
                                      ARecord};
+    FWritten.insert(AAction.Href);
     if (!ATrustTag || AETag.empty())
         FReadBack.push_back(AAction.Href);
 }
@@ -513,11 +527,49 @@ void TCalendarSync::ReadBackAndKeepState() {
     }
     if (!FComplete)
         FNext.SyncToken.clear();
+    else if (FSentWrites && !FNext.SyncToken.empty())
+        SettleToken();
     // The state only spares reads: one that cannot be kept costs a full read next time.
     try {
         FStateFile->Save(FNext);
     } catch (const Exception&) {
     }
+}
+
+// The token read before the writes does not cover them. A server that reports the changes
+// between two states of the collection (as Xandikos does) would never name, since that token,
+// an event these writes made that someone deleted before the next sync: it was in neither
+// state, and this computer would keep it as known for good. So the changes since that token are
+// asked once more: the members listed with the tags this sync wrote or kept stay known, and
+// every other change of the answer is left for the next sync to read (a member removed is
+// gone from the state, any other is read again), under the new token.
+void TCalendarSync::SettleToken() {
+    std::optional<TCollectionChanges> changes;
+    try {
+        changes = FCollection.ChangesSince(FNext.SyncToken);
+    } catch (const ESyncError&) {
+    }
+    if (!changes) {
+        FNext.SyncToken.clear(); // the whole listing next time
+        return;
+    }
+    std::set<std::string> listed;
+    for (const TCollectionMember& member : changes->Changed) {
+        listed.insert(member.Href);
+        const auto it = FNext.Resources.find(member.Href);
+        if (it == FNext.Resources.end())
+            FNext.Resources[member.Href] = {};
+        else if (member.ETag.empty() || it->second.ETag != member.ETag)
+            it->second.ETag.clear();
+    }
+    for (const std::string& href : changes->Removed)
+        FNext.Resources.erase(href);
+    // Written here, yet not among the changes: what stands there is not known.
+    for (const std::string& href : FWritten)
+        if (listed.count(href) == 0)
+            if (const auto it = FNext.Resources.find(href); it != FNext.Resources.end())
+                it->second.ETag.clear();
+    FNext.SyncToken = std::move(changes->SyncToken);
 }
 
 TSyncResult TCalendarSync::Run(const std::vector<TSyncEvent>& AEvents, bool ADryRun) {

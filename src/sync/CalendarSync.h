@@ -6,6 +6,7 @@
 #include "sync/SyncState.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <set>
 #include <map>
@@ -133,16 +134,24 @@ public:
     virtual bool Cancelled() { return false; }
 };
 
+// What a write refused because the resource changed meanwhile does once the resource is read
+// again: write over it (or delete it) after all, or leave what another computer put there for
+// the next sync to take in. ACurrent is the text there now, none when it is gone.
+enum class TRetryChoice { Write, Leave };
+using TRetryDecider =
+    std::function<TRetryChoice(const TSyncAction& AAction, const std::string* ACurrent)>;
+
 // Keeps the program's events of one kind in a calendar collection exactly in step with a list
 // of events. Its own events are found by their UID, not by the resource's name: one that
 // stands under another name (an earlier import, a phone's copy) is updated where it stands.
 // It creates what is missing (create-only), replaces what differs and deletes what no longer
 // belongs (if-match with the tag it knows). A write refused because the resource changed
-// meanwhile is decided again once, from a fresh read; a write the server refuses otherwise is
-// a failure of that event, and the others go on. With a state file, only resources whose tags
-// changed since the last sync are read, and only changes when the collection offers a
-// sync-token. A sync stopped half-way (lost connection, cancel) leaves a collection that the
-// next sync completes.
+// meanwhile is decided again once, from a fresh read (by the decider, when one is set, for a
+// resource that is still ours); a write the server refuses otherwise is a failure of that
+// event, and the others go on. With a state file, only resources whose tags changed since the
+// last sync are read, and only changes when the collection offers a sync-token; the token kept
+// is one that covers this sync's own writes. A sync stopped half-way (lost connection, cancel)
+// leaves a collection that the next sync completes.
 class TCalendarSync {
 public:
     TCalendarSync(TCalendarCollection& ACollection, TSyncKind AKind,
@@ -163,6 +172,9 @@ public:
     // done, else AOtherwise (what the records were before, which the next sync then settles).
     void KeepRecords(std::optional<std::vector<TSpecifiedData>> AOnSuccess,
                      std::optional<std::vector<TSpecifiedData>> AOtherwise, bool ADropped);
+    // Asked after a refused write of one of our resources that is still ours or gone; without
+    // one, what the sync wants is written again.
+    void SetRetryDecider(TRetryDecider ADecider) { FDecider = std::move(ADecider); }
     // Sends the writes of a plan made from the same events, then keeps the state.
     TSyncResult Apply(const TSyncPlan& APlan, const std::vector<TSyncEvent>& AEvents);
     // Plan, then Apply unless ADryRun; a dry run gives the counts it would have and keeps no
@@ -187,6 +199,9 @@ private:
     void Written(const TSyncAction& AAction, const std::string& AETag, const std::string& ADigest,
                  bool ATrustTag, const std::optional<TSpecifiedData>& ARecord);
     void ReadBackAndKeepState();
+    // After the writes: the changes since the token read before them, so that the token kept
+    // covers them.
+    void SettleToken();
 
     TCalendarCollection& FCollection;
     TSyncKind FKind;
@@ -201,6 +216,9 @@ private:
         bool Dropped = false;
     } FRecords;
     std::vector<std::string> FReadBack;
+    std::set<std::string> FWritten; // hrefs this sync wrote, with the tags FNext keeps
+    bool FSentWrites = false;
     bool FComplete = true;
+    TRetryDecider FDecider;
     std::vector<std::string> FWantedDigests; // by event, made when first needed
 };

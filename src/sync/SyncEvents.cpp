@@ -59,10 +59,15 @@ std::vector<TSyncEvent> AnniversarySyncEvents(TCalendarMaker& AController,
     for (int i = 0; i < ADataList.Count(); ++i)
         records.emplace(ADataList.Get(i)->ID(), ADataList.Get(i));
     std::vector<TSyncEvent> events;
-    AController.ForEachSpecifiedEntry(
-        AStartOfRange, AEndOfRange, ADispDate, ADataList, [&](const TCalendarData& AData) {
-            events.push_back(SyncEventOf(AData, static_cast<std::uint32_t>(events.size() + 1),
-                                         AReminders, records));
-        });
+    try {
+        AController.ForEachSpecifiedEntry(
+            AStartOfRange, AEndOfRange, ADispDate, ADataList, [&](const TCalendarData& AData) {
+                events.push_back(SyncEventOf(AData, static_cast<std::uint32_t>(events.size() + 1),
+                                             AReminders, records));
+            });
+    } catch (const ENoCalendarData&) {
+        // Records whose days all fall outside the years (one born in the last of them): no
+        // event, as for an empty list, where a calendar file would have nothing to hold.
+    }
     return events;
 }

@@ -3,7 +3,7 @@
 // guard against an emptied list, a new computer, and what the server may hold that is wrong.
 
 #include "../support/MemoryCollection.h"
-#include "../support/TempFolder.h"
+#include "../support/SyncComputer.h"
 
 #include "anniversaries/SpecifiedDataController.h"
 #include "ical/ICalendar.h"
@@ -19,66 +19,6 @@
 namespace {
 
 using namespace std::chrono;
-
-// One computer: its anniversary file and its sync state.
-class TComputer {
-public:
-    explicit TComputer(std::string AName)
-        : FName(std::move(AName)), FFile(FFolder / "SpecifiedData.dat"),
-          FState(FFolder / "sync.state", Key) {}
-
-    TSyncResult Sync(TCalendarCollection& ACollection, bool AForceDelete = false,
-                     bool ADryRun = false) {
-        TAnniversarySyncOptions options;
-        options.From = 2024;
-        options.To = 2025;
-        options.ForceDelete = AForceDelete;
-        options.DryRun = ADryRun;
-        options.NewFile = !std::filesystem::exists(FFile);
-        TSpecifiedDateController local(TSpecifiedFilePlace{FFile, false});
-        TMakeCalendarController maker{[this] { return FClock; }};
-        FClock += minutes(1);
-        return SyncAnniversaries(ACollection, &FState, local, maker, options);
-    }
-
-    void Add(const std::string& AID, const std::string& AText, std::uint16_t AMonth = 3) {
-        TSpecifiedDateController local(TSpecifiedFilePlace{FFile, false});
-        ASSERT_TRUE(local.AppendData(std::make_unique<TSpecifiedData>(AID, AMonth, 12, AText)));
-    }
-    void Edit(const std::string& AID, const std::string& AText) {
-        TSpecifiedDateController local(TSpecifiedFilePlace{FFile, false});
-        for (int i = 0; i < local.Count(); ++i)
-            if (local.Get(i)->ID() == AID) {
-                local.Get(i)->SetSummary(AText);
-                local.UpdateData(local.Get(i));
-            }
-    }
-    void Delete(const std::string& AID) {
-        TSpecifiedDateController local(TSpecifiedFilePlace{FFile, false});
-        for (int i = 0; i < local.Count(); ++i)
-            if (local.Get(i)->ID() == AID)
-                local.DeleteData(local.Get(i));
-    }
-    // "id=text" of every record in the file, in list order, joined by "; ".
-    std::string Records() const {
-        TSpecifiedDateController local(TSpecifiedFilePlace{FFile, false});
-        std::string text;
-        for (int i = 0; i < local.Count(); ++i)
-            text += (text.empty() ? "" : "; ") + local.Get(i)->ID() + "=" + local.Get(i)->Summary();
-        return text;
-    }
-    const std::string& File() const { return FFile; }
-    const TSyncStateFile& State() const { return FState; }
-
-    static inline const TSyncStateKey Key{"tester", "memory:/cal/", "anniversaries"};
-
-private:
-    std::string FName;
-    TTempFolder FFolder{"roruv-twoway"};
-    std::string FFile;
-    TSyncStateFile FState;
-    system_clock::time_point FClock = sys_days{year{2024} / 1 / 1};
-};
 
 // "id=text" of the records the collection's events carry, one per ID, in ID order; "?" for an
 // event that carries none.
@@ -251,6 +191,26 @@ TEST_F(TwoWaySyncTest, AnEmptiedListIsRefusedUnlessForcedAndADryRunChangesNeithe
     EXPECT_EQ(ServerRecords(FCollection), "");
 }
 
+// A grandchild born in 2025 has no birthday in 2024 or 2025: the record cannot be on the
+// server, so it stays here over every sync, named each time, and reaches no other computer.
+TEST_F(TwoWaySyncTest, ARecordWithoutAnEventInTheYearsStaysHere) {
+    TSpecifiedData grandchild("r3", 5, 5, "손주 생신");
+    grandchild.SetKind(TAnniversaryKind::Birthday);
+    grandchild.SetYear(2025);
+    FHere.Add(grandchild);
+    for (int round = 0; round < 2; ++round) {
+        const TSyncResult result = FHere.Sync(FCollection);
+        EXPECT_EQ(LocalCountsLine(*result.Local), "local: added 0, changed 0, deleted 0");
+        EXPECT_EQ(Lines(result), "05-05 기념일 손주 생신: 2024~2025년에는 일정이 없어서 서버에 "
+                                 "올리지 않고 이 컴퓨터에만 두었습니다. 다른 컴퓨터에는 전해지지 "
+                                 "않습니다.\n");
+        EXPECT_EQ(FHere.Records(), "r1=생신; r3=손주 생신; r2=제사");
+    }
+    FThere.Sync(FCollection);
+    EXPECT_EQ(FThere.Records(), "r1=생신; r2=제사");
+    EXPECT_EQ(FHere.Sync(FCollection).Local->Deleted, 0);
+}
+
 TEST_F(TwoWaySyncTest, NothingChangedReadsNoEventAndWritesNothing) {
     FCollection.Requests.clear();
     FCollection.HrefsRead = 0;
@@ -300,6 +260,52 @@ TEST_F(ServerInputTest, AControlCharacterInARecordsTextBecomesASpaceNamedOnce) {
     for (const auto& [href, resource] : FCollection.Resources)
         EXPECT_EQ(resource.Data.find('\t'), std::string::npos) << href;
     EXPECT_EQ(Lines(FHere.Sync(FCollection)), "");
+}
+
+// Every event of r1 carries a record that cannot be read: a computer that never knew r1 leaves
+// them alone, and the computers that know it write them again from their record.
+TEST_F(ServerInputTest, EveryEventOfARecordUnreadableIsLeftByANewComputer) {
+    Tamper(2024, "X-RORUV-RECORD-MONTH:3", "X-RORUV-RECORD-MONTH:13");
+    Tamper(2025, "X-RORUV-RECORD-MONTH:3", "X-RORUV-RECORD-MONTH:13");
+    TComputer laptop("laptop");
+    const TSyncResult fresh = laptop.Sync(FCollection);
+    EXPECT_EQ(fresh.Counts.Deleted, 0);
+    EXPECT_EQ(laptop.Records(), "r2=제사");
+    EXPECT_EQ(FCollection.Resources.size(), 4u);
+
+    const TSyncResult known = FHere.Sync(FCollection);
+    EXPECT_EQ(CountsLine(known.Counts), "created 0, updated 2, deleted 0, unchanged 2");
+    EXPECT_EQ(FHere.Records(), "r1=생신; r2=제사");
+    EXPECT_EQ(ServerRecords(FCollection), "r1=생신; r2=제사");
+    for (TComputer* computer : {&FThere, &laptop, &FHere})
+        computer->Sync(FCollection);
+    EXPECT_EQ(FThere.Records(), "r1=생신; r2=제사");
+    EXPECT_EQ(laptop.Records(), "r1=생신; r2=제사");
+}
+
+// Another client put events of a record "R1" beside r1's: the file would take the two for one,
+// so the pair is named and neither side's record moves, on a computer that has r1 and on a new one.
+TEST_F(ServerInputTest, TwoIDsThatDifferOnlyInCaseAreNamedAndLeftAlone) {
+    TSpecifiedDataList other([](int) { return std::string(); });
+    other.AppendData(std::make_unique<TSpecifiedData>("R1", 4, 1, "다른 프로그램의 생신"));
+    TMakeCalendarController maker;
+    for (const TSyncEvent& event : AnniversarySyncEvents(maker, 2024, 2025, true, other))
+        FCollection.Store(TMemoryCollection::Path(event.UID + ".ics"), event.Body);
+    const std::string pairLine = "기념일 ID가 대소문자만 다른 두 기념일은 동기화하지 않고 그대로 "
+                                 "두었습니다: r1, R1. 한쪽의 ID를 바꾸어 주세요.\n";
+    for (int round = 0; round < 2; ++round) {
+        const TSyncResult result = FHere.Sync(FCollection);
+        EXPECT_EQ(Lines(result), pairLine);
+        EXPECT_EQ(LocalCountsLine(*result.Local), "local: added 0, changed 0, deleted 0");
+        EXPECT_EQ(CountsLine(result.Counts), "created 0, updated 0, deleted 0, unchanged 2");
+        EXPECT_EQ(FHere.Records(), "r1=생신; r2=제사");
+        EXPECT_EQ(ServerRecords(FCollection), "R1=다른 프로그램의 생신; r1=생신; r2=제사");
+    }
+    TComputer laptop("laptop");
+    const TSyncResult fresh = laptop.Sync(FCollection);
+    EXPECT_NE(Lines(fresh).find("대소문자만 다른"), std::string::npos);
+    EXPECT_EQ(laptop.Records(), "r2=제사");
+    EXPECT_EQ(fresh.Counts.Deleted, 0);
 }
 
 TEST_F(ServerInputTest, EventsOfOneRecordThatDisagreeFollowTheOneChangedLast) {
