@@ -131,7 +131,15 @@ inline std::int32_t TqzLunarDateConverter::SolarDayCount(const TSolarDateRec& AD
     return dayCount;
 }
 
-inline std::int32_t TqzLunarDateConverter::CheckLunarDate(const TLunarDateRec& ADate) {
+namespace {
+
+std::int32_t MonthIndexOf(const TLunarDateRec& ADate) {
+    // A leap month is the entry after its ordinary month; where the year has none after this
+    // month, that entry is an ordinary month (or the mark after the table's end).
+    return OrdinaryMonths[(ADate.Year - FirstYear) * 12 + ADate.Month - 1] + ADate.IsLeapMonth;
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseLunarDateError(const TLunarDateRec& ADate) {
     if (!InTable(ADate.Year))
         RaiseRangeError("유효범위를 벗어 났습니다.(음력지원 일자: {0}-01-01~{1}-12-31)", FirstYear,
                         LastYear);
@@ -139,17 +147,30 @@ inline std::int32_t TqzLunarDateConverter::CheckLunarDate(const TLunarDateRec& A
         RaiseRangeError("'{0}'월은 유효하지 않은 월입니다.", ADate.Month);
     if (ADate.Day < 1)
         RaiseRangeError("'{0}'일은 유효하지 않은 일자입니다.", ADate.Day);
-    // A leap month is the entry after its ordinary month; where the year has none after this
-    // month, that entry is an ordinary month (or the mark after the table's end).
-    const std::int32_t index =
-        OrdinaryMonths[(ADate.Year - FirstYear) * 12 + ADate.Month - 1] + ADate.IsLeapMonth;
+    const std::int32_t index = MonthIndexOf(ADate);
     if (LunarMonths[index].IsLeapMonth != ADate.IsLeapMonth)
         RaiseRangeError("음력 '{0}년 {1}월'은 윤달이 아닙니다.", ADate.Year, ADate.Month);
-    const std::int32_t length = LengthOfMonth(index);
-    if (ADate.Day > length)
-        RaiseRangeError(
-            "음력 '{0}년 {1}월{4}'은 '{3}일' 까지 있습니다.('{2}일'은 유효하지 않습니다.)",
-            ADate.Year, ADate.Month, ADate.Day, length, ADate.IsLeapMonth ? "(윤달)" : "");
+    // What is left of CheckLunarDate's refusals: a day past the month's end.
+    RaiseRangeError("음력 '{0}년 {1}월{4}'은 '{3}일' 까지 있습니다.('{2}일'은 유효하지 않습니다.)",
+                    ADate.Year, ADate.Month, ADate.Day, LengthOfMonth(index),
+                    ADate.IsLeapMonth ? "(윤달)" : "");
+}
+
+} // namespace
+
+inline std::int32_t TqzLunarDateConverter::CheckLunarDate(const TLunarDateRec& ADate) {
+    // A year and month of the table, then the month's leap flag and a day of the month: two
+    // branches that the common case always passes. Every other date goes out of line for its
+    // message. The differences wrap to large unsigned numbers below their lower bounds.
+    const unsigned yearIndex = static_cast<unsigned>(ADate.Year - FirstYear);
+    const unsigned monthIndex = static_cast<unsigned>(ADate.Month - 1);
+    if (yearIndex >= YearCount || monthIndex >= 12) [[unlikely]]
+        RaiseLunarDateError(ADate);
+    const std::int32_t index = MonthIndexOf(ADate);
+    if (LunarMonths[index].IsLeapMonth != ADate.IsLeapMonth ||
+        static_cast<unsigned>(ADate.Day - 1) >= static_cast<unsigned>(LengthOfMonth(index)))
+        [[unlikely]]
+        RaiseLunarDateError(ADate);
     return index;
 }
 
