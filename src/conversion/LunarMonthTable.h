@@ -205,8 +205,10 @@ constexpr std::array<TLunarYear, YearCount + 1> LunarYears = [] {
 // OrdinaryMonths[(year - 1881) * 12 + month - 1] is the index in LunarMonths of ordinary month
 // `month` of a lunar year; the year's leap month, where it has one, is the entry right after the
 // ordinary month whose number it carries.
-constexpr std::array<std::uint16_t, YearCount* 12> OrdinaryMonths = [] {
-    std::array<std::uint16_t, YearCount * 12> indexes{};
+constexpr int OrdinaryMonthCount = YearCount * 12;
+
+constexpr std::array<std::uint16_t, OrdinaryMonthCount> OrdinaryMonths = [] {
+    std::array<std::uint16_t, OrdinaryMonthCount> indexes{};
     for (int i = 0; i < MonthCount; ++i)
         if (!LunarMonths[i].IsLeapMonth)
             indexes[(LunarMonths[i].Year - FirstYear) * 12 + LunarMonths[i].Month - 1] =
