@@ -3,12 +3,15 @@
 #include "common/Decimal.h"
 #include "conversion/qzLunarDateConverter.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <fmt/format.h>
 #include <istream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string_view>
 
@@ -42,11 +45,39 @@ const char* ParseDateNumber(const char* AFrom, const char* AEnd, std::uint16_t& 
     return TParsedDate{parts[0], parts[1], parts[2], ALeap};
 }
 
-// What ParseDate does, here so that the batch's loop has it compiled in. The form of every answer
-// and of almost every line in a batch, YYYY-MM-DD in exactly these widths, is read in one pass;
-// any other text number by number, which reads this form to the same date. Both the one pass and
-// the inlining pay in BatchBench (bench/README.md): through a call the date comes back through
-// memory and the processor waits for it.
+// YYYY-MM-DD in exactly these widths, the form of every answer and of almost every line in a
+// batch, read from the ten characters at AText; nullopt unless all eight digits and both
+// separators are there. The text is read as one 8-byte word, "YYYY-MM-", and one 2-byte word,
+// "DD", and each byte less the character it should be ('0' at a digit, '-' at a separator):
+// a digit leaves 0 to 9 and a separator 0; a byte below its character borrows, leaving 0x80 or
+// more (and the byte after it is refused with it), one above it leaves 10 or more, which adding
+// 0x76 lifts to 0x80. Ten times the digits plus the digits one place on gives each pair's value
+// in its first byte (no byte exceeds 99, so none carries into the next).
+static_assert(std::endian::native == std::endian::little);
+
+[[gnu::always_inline]] inline std::optional<TParsedDate> ReadFixedDate(const char* AText) {
+    std::uint64_t head = 0; // "YYYY-MM-"
+    std::uint16_t tail = 0; // "DD"
+    std::memcpy(&head, AText, sizeof head);
+    std::memcpy(&tail, AText + 8, sizeof tail);
+    const std::uint64_t digits = head - 0x2D30'302D'3030'3030; // "0000-00-" read as a word
+    const std::uint32_t dayDigits = std::uint32_t{tail} - 0x3030;
+    const bool read = ((digits | (digits + 0x7676'7676'7676'7676)) & 0x8080'8080'8080'8080) == 0 &&
+                      (digits & 0xFF00'00FF'0000'0000) == 0 && // both separators
+                      ((dayDigits | (dayDigits + 0x7676)) & 0xFFFF'8080) == 0;
+    if (!read)
+        return std::nullopt;
+    const std::uint64_t pairs = digits * 10 + (digits >> 8);
+    return TParsedDate{static_cast<std::uint16_t>((pairs & 0xFF) * 100 + (pairs >> 16 & 0xFF)),
+                       static_cast<std::uint16_t>(pairs >> 40 & 0xFF),
+                       static_cast<std::uint16_t>((dayDigits & 0xFF) * 10 + (dayDigits >> 8)),
+                       false};
+}
+
+// What ParseDate does, here so that the batch's loop has it compiled in. The fixed form is read
+// in one pass; any other text number by number, which reads the fixed form to the same date.
+// Both the one pass and the inlining pay in BatchBench (bench/README.md): through a call the date
+// comes back through memory and the processor waits for it.
 [[gnu::always_inline]] inline std::optional<TParsedDate> ReadDate(std::string_view AText,
                                                                   bool AAllowLeapMark) {
     bool leap = false;
@@ -55,15 +86,11 @@ const char* ParseDateNumber(const char* AFrom, const char* AEnd, std::uint16_t& 
         leap = true;
         AText.remove_suffix(LeapMark.size());
     }
-    if (AText.size() == 10 && AText[4] == '-' && AText[7] == '-') {
-        unsigned year = 0, month = 0, day = 0;
-        const char* const text = AText.data();
-        const bool yearRead = ReadFixedDigits<4>(text, year);
-        const bool monthRead = ReadFixedDigits<2>(text + 5, month);
-        const bool dayRead = ReadFixedDigits<2>(text + 8, day);
-        if (yearRead && monthRead && dayRead)
-            return TParsedDate{static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
-                               static_cast<std::uint16_t>(day), leap};
+    if (AText.size() == 10) {
+        if (auto date = ReadFixedDate(AText.data())) {
+            date->Leap = leap;
+            return date;
+        }
     }
     return ReadDateNumbers(AText, leap);
 }
@@ -80,104 +107,156 @@ std::string BadDateMessage(std::string_view AText) {
 
 namespace {
 
-// The answers: YYYY-MM-DD, a lunar one with the leap mark after it, written straight into the
-// buffer (every year of the converter's range has four digits).
-void AppendDate(fmt::memory_buffer& AOut, unsigned AYear, unsigned AMonth, unsigned ADay) {
-    const std::size_t at = AOut.size();
-    AOut.try_resize(at + 10);
-    char* out = PutFixedDigits(AOut.data() + at, AYear, 4);
-    *out++ = '-';
-    out = PutFixedDigits(out, AMonth, 2);
-    *out++ = '-';
-    PutFixedDigits(out, ADay, 2);
+// The longest answer line of a date: YYYY-MM-DD, the leap mark and the line break.
+constexpr std::size_t AnswerRoom = 10 + LeapMark.size() + 1;
+
+// A lunar answer: YYYY-MM-DD with the leap mark after it, written straight to AOut, which has
+// AnswerRoom bytes (every year of the converter's range has four digits); gives the position
+// after it. The leap mark is always copied and only kept for a leap month: no branch on the 3
+// percent of days that fall in one.
+char* PutLunar(char* AOut, const TLunarDateRec& ADate) {
+    char* out = PutDashedDate(AOut, ADate.Year, ADate.Month, ADate.Day);
+    std::memcpy(out, LeapMark.data(), LeapMark.size());
+    return out + (ADate.IsLeapMonth ? LeapMark.size() : 0);
 }
 
-void AppendSolar(fmt::memory_buffer& AOut, const TSolarDateRec& ADate) {
-    AppendDate(AOut, ADate.Year, ADate.Month, ADate.Day);
+// Converts one date and puts the answer at AOut; raises the converter's error.
+using TConvert = char* (*)(const TqzLunarDateConverter&, const TParsedDate&, char*);
+
+char* ToSolar(const TqzLunarDateConverter& AConverter, const TParsedDate& ADate, char* AOut) {
+    const TSolarDateRec date =
+        AConverter.LunarToSolar(MakeLunarDate(ADate.Year, ADate.Month, ADate.Day, ADate.Leap));
+    return PutDashedDate(AOut, date.Year, date.Month, date.Day);
 }
 
-void AppendLunar(fmt::memory_buffer& AOut, const TLunarDateRec& ADate) {
-    AppendDate(AOut, ADate.Year, ADate.Month, ADate.Day);
-    if (ADate.IsLeapMonth)
-        AOut.append(LeapMark);
+char* ToLunar(const TqzLunarDateConverter& AConverter, const TParsedDate& ADate, char* AOut) {
+    return PutLunar(AOut,
+                    AConverter.SolarToLunar(MakeSolarDate(ADate.Year, ADate.Month, ADate.Day)));
 }
 
-void AppendText(fmt::memory_buffer& AOut, std::string_view AText) {
-    AOut.append(AText.data(), AText.data() + AText.size());
-}
+// A batch's answers, gathered in one block that is written to the output when it fills.
+class TAnswers {
+public:
+    static constexpr std::size_t BlockSize = 64 * 1024;
 
-// Converts one date and appends the answer; raises the converter's error.
-using TConvert = void (*)(const TqzLunarDateConverter&, const TParsedDate&, fmt::memory_buffer&);
+    explicit TAnswers(std::ostream& AOut)
+        : FOut(AOut), FBlock(std::make_unique_for_overwrite<char[]>(BlockSize + AnswerRoom)) {}
 
-void ToSolar(const TqzLunarDateConverter& AConverter, const TParsedDate& ADate,
-             fmt::memory_buffer& AOut) {
-    AppendSolar(AOut, AConverter.LunarToSolar(
-                          MakeLunarDate(ADate.Year, ADate.Month, ADate.Day, ADate.Leap)));
-}
+    // Where the next answer goes, with AnswerRoom bytes free; Done takes the position after it.
+    char* Next() {
+        if (FAt >= BlockSize) [[unlikely]]
+            Flush();
+        return FBlock.get() + FAt;
+    }
+    void Done(const char* AEnd) { FAt = static_cast<std::size_t>(AEnd - FBlock.get()); }
 
-void ToLunar(const TqzLunarDateConverter& AConverter, const TParsedDate& ADate,
-             fmt::memory_buffer& AOut) {
-    AppendLunar(AOut, AConverter.SolarToLunar(MakeSolarDate(ADate.Year, ADate.Month, ADate.Day)));
-}
+    // An answer of any length, an error's among them.
+    [[gnu::noinline]] void Append(std::string_view AText) {
+        if (AText.size() > BlockSize - std::min(FAt, BlockSize)) {
+            Flush();
+            if (AText.size() > BlockSize) {
+                FOut.write(AText.data(), static_cast<std::streamsize>(AText.size()));
+                return;
+            }
+        }
+        std::memcpy(FBlock.get() + FAt, AText.data(), AText.size());
+        FAt += AText.size();
+    }
+
+    void Flush() {
+        FOut.write(FBlock.get(), static_cast<std::streamsize>(FAt));
+        FAt = 0;
+    }
+
+private:
+    std::ostream& FOut;
+    std::unique_ptr<char[]> FBlock;
+    std::size_t FAt = 0;
+};
 
 // Batch: every line gets one answer line, in order; a failing line answers "error: ..." and
-// the batch goes on. The word "error: " is the batch's mark that scripts look for, kept as it
-// always was; the reason after it is the converter's Korean message. Standard input is read and the
-// answers written in large blocks, and no line becomes a string of its own unless a block boundary
-// cuts it. The conversion is a template argument, not a pointer, so that it is compiled into the
-// loop.
+// the batch goes on ("error: " is the mark scripts look for; the reason after it is the
+// converter's Korean message). Standard input is read and the answers written in large blocks. A
+// line of the fixed form is read where it stands in the block and answered straight into the
+// answers' block; any other line is found with memchr and read as ParseDate reads it, and only a
+// line that a block boundary cuts becomes a string of its own. The conversion is a template
+// argument, not a pointer, so that it is compiled into the loop.
 template <TConvert AConvert>
 int RunBatch(TRoruvContext& AContext, bool ALunarInput, bool ALeapOption) {
     constexpr std::size_t BlockSize = 64 * 1024;
     const TqzLunarDateConverter converter;
     int status = ExitOk;
-    fmt::memory_buffer answers;
-    answers.reserve(BlockSize + 1024);
+    TAnswers answers(AContext.Out);
+    // The error's answer, out of line: it is rare, and its text has any length.
+    const auto answerError = [&](const Exception& AError) [[gnu::noinline, gnu::cold]] {
+        answers.Append("error: ");
+        answers.Append(AError.what());
+        answers.Append("\n");
+        status = ExitFailure;
+    };
+    const auto answerDate = [&](const TParsedDate& ADate) {
+        try {
+            char* const out = AConvert(converter, ADate, answers.Next());
+            *out = '\n';
+            answers.Done(out + 1);
+        } catch (const Exception& e) {
+            answerError(e);
+        }
+    };
     const auto answer = [&](std::string_view ALine) {
         if (!ALine.empty() && ALine.back() == '\r')
             ALine.remove_suffix(1);
-        try {
-            auto date = ReadDate(ALine, ALunarInput);
-            if (!date)
-                throw Exception(BadDateMessage(ALine));
-            date->Leap = date->Leap || ALeapOption;
-            AConvert(converter, *date, answers);
-        } catch (const Exception& e) {
-            AppendText(answers, "error: ");
-            AppendText(answers, e.what());
-            status = ExitFailure;
+        auto date = ReadDate(ALine, ALunarInput);
+        if (!date) {
+            answerError(Exception(BadDateMessage(ALine)));
+            return;
         }
-        answers.push_back('\n');
-        if (answers.size() >= BlockSize) {
-            AContext.Out.write(answers.data(), static_cast<std::streamsize>(answers.size()));
-            answers.clear();
-        }
+        date->Leap = date->Leap || ALeapOption;
+        answerDate(*date);
     };
 
     std::streambuf& input = *AContext.In.rdbuf();
-    std::string block(BlockSize, '\0');
+    const auto block = std::make_unique_for_overwrite<char[]>(BlockSize);
     std::string cut; // the start of a line that the last block ended in
     for (;;) {
         const std::streamsize got =
-            input.sgetn(block.data(), static_cast<std::streamsize>(BlockSize));
+            input.sgetn(block.get(), static_cast<std::streamsize>(BlockSize));
         if (got <= 0)
             break;
-        std::string_view rest(block.data(), static_cast<std::size_t>(got));
-        for (auto end = rest.find('\n'); end != std::string_view::npos; end = rest.find('\n')) {
-            if (cut.empty()) {
-                answer(rest.substr(0, end));
-            } else {
-                cut.append(rest.substr(0, end));
-                answer(cut);
-                cut.clear();
+        const char* at = block.get();
+        const char* const end = at + got;
+        if (!cut.empty()) {
+            const auto* lineEnd = static_cast<const char*>(std::memchr(at, '\n', end - at));
+            if (lineEnd == nullptr) {
+                cut.append(at, end);
+                continue;
             }
-            rest.remove_prefix(end + 1);
+            cut.append(at, lineEnd);
+            answer(cut);
+            cut.clear();
+            at = lineEnd + 1;
         }
-        cut.append(rest);
+        while (at != end) {
+            if (end - at > 10 && at[10] == '\n') {
+                if (auto date = ReadFixedDate(at)) {
+                    date->Leap = ALeapOption;
+                    answerDate(*date);
+                    at += 11;
+                    continue;
+                }
+            }
+            const auto* lineEnd = static_cast<const char*>(std::memchr(at, '\n', end - at));
+            if (lineEnd == nullptr) {
+                cut.assign(at, end);
+                break;
+            }
+            answer(std::string_view(at, static_cast<std::size_t>(lineEnd - at)));
+            at = lineEnd + 1;
+        }
     }
     if (!cut.empty()) // a last line without its line break
         answer(cut);
-    AContext.Out.write(answers.data(), static_cast<std::streamsize>(answers.size()));
+    answers.Flush();
     return status;
 }
 
@@ -191,9 +270,9 @@ template <TConvert AConvert> int Run(TRoruvContext& AContext, bool ALunarInput) 
     if (!date)
         throw TUsageError(BadDateMessage(word));
     date->Leap = leapOption;
-    fmt::memory_buffer answer;
-    AConvert(TqzLunarDateConverter(), *date, answer);
-    AContext.Out << fmt::to_string(answer) << "\n";
+    char answer[AnswerRoom];
+    const char* const end = AConvert(TqzLunarDateConverter(), *date, answer);
+    AContext.Out << std::string_view(answer, static_cast<std::size_t>(end - answer)) << "\n";
     return ExitOk;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -38,22 +39,26 @@ inline char* PutFixedDigits(char* AOut, unsigned AValue, int AWidth) {
     return AOut + 2;
 }
 
+// A date as YYYY-MM-DD at AOut (a batch conversion's answer), the ten characters stored as one
+// 8-byte word "YYYY-MM-" and one 2-byte word "DD" built from the same digit pairs; gives the
+// position after them. The year must have at most four digits, month and day at most two.
+inline char* PutDashedDate(char* AOut, unsigned AYear, unsigned AMonth, unsigned ADay) {
+    static_assert(std::endian::native == std::endian::little);
+    const auto pair = [](unsigned AValue) {
+        std::uint16_t digits = 0;
+        std::memcpy(&digits, &DecimalDigits::Pairs[2 * AValue], sizeof digits);
+        return std::uint64_t{digits};
+    };
+    const std::uint64_t head = pair(AYear / 100) | pair(AYear % 100) << 16 |
+                               std::uint64_t{'-'} << 32 | pair(AMonth) << 40 |
+                               std::uint64_t{'-'} << 56;
+    const auto tail = static_cast<std::uint16_t>(pair(ADay));
+    std::memcpy(AOut, &head, sizeof head);
+    std::memcpy(AOut + 8, &tail, sizeof tail);
+    return AOut + 10;
+}
+
 inline void AppendFixedDigits(std::string& AOut, unsigned AValue, int AWidth) {
     char digits[4];
     AOut.append(digits, static_cast<std::size_t>(PutFixedDigits(digits, AValue, AWidth) - digits));
-}
-
-// The reader that matches PutFixedDigits, for text known to hold AWidth characters at AFrom:
-// true, with their value in AValue, when all of them are decimal digits. Every digit is read,
-// whatever the others hold, so that the loop has no branch to mispredict.
-template <int AWidth> inline bool ReadFixedDigits(const char* AFrom, unsigned& AValue) {
-    unsigned value = 0;
-    bool digits = true;
-    for (int i = 0; i < AWidth; ++i) {
-        const unsigned digit = static_cast<unsigned char>(AFrom[i]) - unsigned{'0'};
-        digits &= digit <= 9;
-        value = value * 10 + digit;
-    }
-    AValue = value;
-    return digits;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -157,12 +158,17 @@ constexpr std::int32_t LengthOfMonth(int AIndex) {
     return LunarMonths[AIndex + 1].Start - LunarMonths[AIndex].Start;
 }
 
-// The index in LunarMonths of the month that holds day ADay of the day count. A lunar month
-// lasts 29.53 days on average, and no month of the table begins more than a day and a half
-// from where that mean puts it; so the number of mean months up to half a month after the day
-// names the month that holds it or the one after, and the month's start tells which.
+// The index in LunarMonths of the month that holds day ADay (0 or later) of the day count. A
+// lunar month lasts 29.53 days on average, and no month of the table begins more than a day and
+// a half from where that mean puts it; so the number of mean months up to half a month after
+// the day names the month that holds it or the one after, and the month's start tells which.
+// The division by the mean month is one multiplication by its reciprocal in 32-bit fixed point.
+constexpr std::uint64_t PerMeanLunarMonth = (std::uint64_t{1} << 32) * 100'000 / 2'953'059;
+
 constexpr std::int32_t MonthHolding(std::int32_t ADay) {
-    const auto guess = static_cast<std::int32_t>((std::int64_t{ADay} + 15) * 100'000 / 2'953'059);
+    const auto guess = static_cast<std::int32_t>(
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ADay + 15)) * PerMeanLunarMonth) >>
+        32);
     return guess - (ADay < LunarMonths[guess].Start ? 1 : 0);
 }
 
@@ -196,8 +202,74 @@ constexpr std::array<TLunarYear, YearCount + 1> LunarYears = [] {
     return years;
 }();
 
+// OrdinaryMonths[(year - 1881) * 12 + month - 1] is the index in LunarMonths of ordinary month
+// `month` of a lunar year; the year's leap month, where it has one, is the entry right after the
+// ordinary month whose number it carries.
+constexpr int OrdinaryMonthCount = YearCount * 12;
+
+constexpr std::array<std::uint16_t, OrdinaryMonthCount> OrdinaryMonths = [] {
+    std::array<std::uint16_t, OrdinaryMonthCount> indexes{};
+    for (int i = 0; i < MonthCount; ++i)
+        if (!LunarMonths[i].IsLeapMonth)
+            indexes[(LunarMonths[i].Year - FirstYear) * 12 + LunarMonths[i].Month - 1] =
+                static_cast<std::uint16_t>(i);
+    return indexes;
+}();
+
 // Lunar 1881-01-01, day 0 of LunarMonths' day count.
 constexpr std::chrono::sys_days TableStartDay{std::chrono::year{1881} / std::chrono::January / 30};
+
+// The solar side of the same day count: every solar month from January 1881 through December
+// 2101, month i being (year - 1881) * 12 + month - 1, with the day count of its first day; one
+// entry more, January 2102, makes a month's length the next month's start less its own. Built
+// from the civil calendar of <chrono>; the converter's tests hold every entry against it.
+struct TSolarMonth {
+    std::int32_t Start;
+    std::uint16_t Year;
+    std::uint16_t Month;
+};
+
+constexpr int SolarYearCount = YearCount + 1;
+constexpr int SolarMonthCount = SolarYearCount * 12;
+
+constexpr std::array<TSolarMonth, SolarMonthCount + 1> SolarMonths = [] {
+    using namespace std::chrono;
+    std::array<TSolarMonth, SolarMonthCount + 1> months{};
+    for (int i = 0; i <= SolarMonthCount; ++i) {
+        const auto yearNumber = static_cast<std::uint16_t>(FirstYear + i / 12);
+        const auto monthNumber = static_cast<std::uint16_t>(i % 12 + 1);
+        const sys_days first{year{yearNumber} / month{monthNumber} / day{1}};
+        months[i] = {static_cast<std::int32_t>((first - TableStartDay).count()), yearNumber,
+                     monthNumber};
+    }
+    return months;
+}();
+
+// The solar month (an index of SolarMonths) that holds day ADay (0 or later) of the day
+// count, found as MonthHolding finds a lunar one: a solar month lasts 146,097 / 4,800 days on
+// average (400 years of 4,800 months), no month begins more than three days from where that mean
+// puts it, so the mean months up to a month and a half after the day name the month or the next.
+constexpr std::uint64_t PerMeanSolarMonth = (std::uint64_t{1} << 32) * 4'800 / 146'097;
+
+constexpr std::uint32_t SolarMonthHolding(std::int32_t ADay) {
+    const auto guess = static_cast<std::uint32_t>(
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ADay + 45)) * PerMeanSolarMonth) >>
+        32);
+    return guess - (ADay < SolarMonths[guess].Start ? 1 : 0);
+}
+
+static_assert([] {
+    // As for MonthHolding: the guess grows with the day, so every month's first and last day
+    // of the table's range show it right for all of its days.
+    for (std::uint32_t i = 0; i < SolarMonthCount; ++i) {
+        const std::int32_t first = std::max(SolarMonths[i].Start, 0);
+        const std::int32_t last =
+            std::min(SolarMonths[i + 1].Start - 1, LunarMonths[MonthCount].Start);
+        if (first <= last && (SolarMonthHolding(first) != i || SolarMonthHolding(last) != i))
+            return false;
+    }
+    return true;
+}());
 
 static_assert(LunarMonthTable[0] == "1212122322121" && LunarMonthTable[YearCount - 1].size() == 13);
 // Lunar 1881-01-01 is solar 1881-01-30, lunar 2100-12-29 is solar 2101-01-28: 80,352 days.

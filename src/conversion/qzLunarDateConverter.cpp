@@ -12,6 +12,8 @@ using namespace LunarTable;
 namespace {
 
 constexpr std::uint16_t SolarEndYear = 2101;
+// The days of the table: day counts 0 to TableDays - 1.
+constexpr std::int32_t TableDays = LunarMonths[MonthCount].Start;
 
 bool InTable(std::uint16_t AYear) {
     return AYear >= FirstYear && AYear <= LastYear;
@@ -42,6 +44,10 @@ template <typename... TArgs>
 [[noreturn, gnu::cold, gnu::noinline]] void RaiseRangeError(fmt::format_string<TArgs...> AFormat,
                                                             TArgs... AArgs) {
     throw ERangeError(fmt::vformat(AFormat, fmt::make_format_args(AArgs...)));
+}
+
+[[noreturn]] void RaiseOutOfRange() {
+    RaiseRangeError("유효범위를 벗어 났습니다.(양력지원 일자: {0}~{1})", "1881-1-30", "2101-1-28");
 }
 
 } // namespace
@@ -86,11 +92,7 @@ void TqzLunarDateConverter::TestData() const {
     CheckTables(LunarMonthTable.data(), LunarYearDays.data(), YearCount, std::cerr);
 }
 
-inline void TqzLunarDateConverter::CheckSolarDate(const TSolarDateRec& ADate) {
-    const auto RaiseOutOfRange = [] {
-        RaiseRangeError("유효범위를 벗어 났습니다.(양력지원 일자: {0}~{1})", "1881-1-30",
-                        "2101-1-28");
-    };
+void TqzLunarDateConverter::RaiseSolarDateError(const TSolarDateRec& ADate) {
     // The range tests come first: 1881-01-00 is out of range, 2101-01-00 an invalid day.
     if (ADate.Year < FirstYear)
         RaiseOutOfRange();
@@ -106,9 +108,38 @@ inline void TqzLunarDateConverter::CheckSolarDate(const TSolarDateRec& ADate) {
         std::chrono::month_day_last{std::chrono::month{ADate.Month}}};
     if (ADate.Day < 1 || ADate.Day > static_cast<unsigned>(last.day()))
         RaiseRangeError("'{0}'일은 유효하지 않은 일자입니다.", ADate.Day);
+    // SolarDayCount refuses only dates that one of the tests above refuses (the converter's
+    // tests try every year, month and day around the range); this keeps the promise all the same.
+    RaiseOutOfRange();
 }
 
-inline std::int32_t TqzLunarDateConverter::CheckLunarDate(const TLunarDateRec& ADate) {
+inline std::int32_t TqzLunarDateConverter::SolarDayCount(const TSolarDateRec& ADate) {
+    // A year and month of the solar month table, a day of that month, and a day of the range:
+    // two branches that the common case always passes. Every other date goes out of line for
+    // its message. The differences wrap to large unsigned numbers below their lower bounds.
+    const unsigned yearIndex = static_cast<unsigned>(ADate.Year - FirstYear);
+    const unsigned monthIndex = static_cast<unsigned>(ADate.Month - 1);
+    if (yearIndex >= SolarYearCount || monthIndex >= 12) [[unlikely]]
+        RaiseSolarDateError(ADate);
+    const unsigned solarMonth = yearIndex * 12 + monthIndex;
+    const std::int32_t start = SolarMonths[solarMonth].Start;
+    const std::int32_t dayCount = start + ADate.Day - 1;
+    if (static_cast<unsigned>(ADate.Day - 1) >=
+            static_cast<unsigned>(SolarMonths[solarMonth + 1].Start - start) ||
+        static_cast<unsigned>(dayCount) >= static_cast<unsigned>(TableDays)) [[unlikely]]
+        RaiseSolarDateError(ADate);
+    return dayCount;
+}
+
+namespace {
+
+std::int32_t MonthIndexOf(const TLunarDateRec& ADate) {
+    // A leap month is the entry after its ordinary month; where the year has none after this
+    // month, that entry is an ordinary month (or the mark after the table's end).
+    return OrdinaryMonths[(ADate.Year - FirstYear) * 12 + ADate.Month - 1] + ADate.IsLeapMonth;
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseLunarDateError(const TLunarDateRec& ADate) {
     if (!InTable(ADate.Year))
         RaiseRangeError("유효범위를 벗어 났습니다.(음력지원 일자: {0}-01-01~{1}-12-31)", FirstYear,
                         LastYear);
@@ -116,25 +147,36 @@ inline std::int32_t TqzLunarDateConverter::CheckLunarDate(const TLunarDateRec& A
         RaiseRangeError("'{0}'월은 유효하지 않은 월입니다.", ADate.Month);
     if (ADate.Day < 1)
         RaiseRangeError("'{0}'일은 유효하지 않은 일자입니다.", ADate.Day);
-    const TLunarYear& year = LunarYears[ADate.Year - FirstYear];
-    if (ADate.IsLeapMonth && year.LeapPosition != ADate.Month + 1)
+    const std::int32_t index = MonthIndexOf(ADate);
+    if (LunarMonths[index].IsLeapMonth != ADate.IsLeapMonth)
         RaiseRangeError("음력 '{0}년 {1}월'은 윤달이 아닙니다.", ADate.Year, ADate.Month);
-    const std::int32_t index =
-        year.FirstMonth + PositionOf(year, ADate.Month, ADate.IsLeapMonth) - 1;
-    const std::int32_t length = LengthOfMonth(index);
-    if (ADate.Day > length)
-        RaiseRangeError(
-            "음력 '{0}년 {1}월{4}'은 '{3}일' 까지 있습니다.('{2}일'은 유효하지 않습니다.)",
-            ADate.Year, ADate.Month, ADate.Day, length, ADate.IsLeapMonth ? "(윤달)" : "");
+    // What is left of CheckLunarDate's refusals: a day past the month's end.
+    RaiseRangeError("음력 '{0}년 {1}월{4}'은 '{3}일' 까지 있습니다.('{2}일'은 유효하지 않습니다.)",
+                    ADate.Year, ADate.Month, ADate.Day, LengthOfMonth(index),
+                    ADate.IsLeapMonth ? "(윤달)" : "");
+}
+
+} // namespace
+
+inline std::int32_t TqzLunarDateConverter::CheckLunarDate(const TLunarDateRec& ADate) {
+    // A year and month of the table, then the month's leap flag and a day of the month: two
+    // branches that the common case always passes. Every other date goes out of line for its
+    // message. The differences wrap to large unsigned numbers below their lower bounds.
+    const unsigned yearIndex = static_cast<unsigned>(ADate.Year - FirstYear);
+    const unsigned monthIndex = static_cast<unsigned>(ADate.Month - 1);
+    if (yearIndex >= YearCount || monthIndex >= 12) [[unlikely]]
+        RaiseLunarDateError(ADate);
+    const std::int32_t index = MonthIndexOf(ADate);
+    if (LunarMonths[index].IsLeapMonth != ADate.IsLeapMonth ||
+        static_cast<unsigned>(ADate.Day - 1) >= static_cast<unsigned>(LengthOfMonth(index)))
+        [[unlikely]]
+        RaiseLunarDateError(ADate);
     return index;
 }
 
 TLunarDateRec TqzLunarDateConverter::SolarToLunar(const TSolarDateRec& ADate) const {
-    using namespace std::chrono;
-    CheckSolarDate(ADate);
     // The day counted from lunar 1881-01-01, the month that holds it, the day within that month.
-    const std::int32_t dayCount =
-        (sys_days{year{ADate.Year} / month{ADate.Month} / day{ADate.Day}} - TableStartDay).count();
+    const std::int32_t dayCount = SolarDayCount(ADate);
     const TLunarMonth& lunarMonth = LunarMonths[MonthHolding(dayCount)];
     return MakeLunarDate(lunarMonth.Year, lunarMonth.Month,
                          static_cast<std::uint16_t>(dayCount - lunarMonth.Start + 1),
@@ -142,12 +184,12 @@ TLunarDateRec TqzLunarDateConverter::SolarToLunar(const TSolarDateRec& ADate) co
 }
 
 TSolarDateRec TqzLunarDateConverter::LunarToSolar(const TLunarDateRec& ADate) const {
-    using namespace std::chrono;
-    // The month's first day counted on by the day, as a date of the civil calendar.
+    // The day counted from lunar 1881-01-01, the solar month that holds it, the day within it.
     const TLunarMonth& lunarMonth = LunarMonths[CheckLunarDate(ADate)];
-    const year_month_day solar{TableStartDay + days{lunarMonth.Start + ADate.Day - 1}};
-    return SolarDateOf(static_cast<int>(solar.year()), static_cast<unsigned>(solar.month()),
-                       static_cast<unsigned>(solar.day()));
+    const std::int32_t dayCount = lunarMonth.Start + ADate.Day - 1;
+    const TSolarMonth& solarMonth = SolarMonths[SolarMonthHolding(dayCount)];
+    return SolarDateOf(solarMonth.Year, solarMonth.Month,
+                       static_cast<std::uint32_t>(dayCount - solarMonth.Start + 1));
 }
 
 std::uint16_t TqzLunarDateConverter::GetLunarDaysOfMonth(std::uint16_t AYear, std::uint16_t AMonth,

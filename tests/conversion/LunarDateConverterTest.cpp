@@ -245,6 +245,50 @@ TEST(LunarDateConverter, EveryLunarDateOfTheTableRoundTrips) {
     EXPECT_EQ(count, LunarTable::LunarDaysBefore.back());
 }
 
+// The converter's derived lookups, each against what it is derived from: the solar months
+// against the civil calendar, the ordinary months against the codes of each year's row.
+TEST(LunarDateConverter, DerivedLookupsAgreeWithTheirSources) {
+    using namespace std::chrono;
+    for (std::size_t i = 0; i < LunarTable::SolarMonths.size(); ++i) {
+        const auto& month = LunarTable::SolarMonths[i];
+        const year_month_day first{year{1881} / January / 1 + months{static_cast<int>(i)}};
+        ASSERT_EQ(month.Year, int(first.year())) << i;
+        ASSERT_EQ(month.Month, unsigned(first.month())) << i;
+        ASSERT_EQ(month.Start, (sys_days{first} - sys_days{year{1881} / January / 30}).count())
+            << i;
+    }
+    for (int row = 0; row < LunarTable::YearCount; ++row) {
+        const std::string_view codes = LunarTable::LunarMonthTable[row];
+        int month = 0;
+        for (std::size_t position = 0; position < codes.size(); ++position) {
+            if (codes[position] != '1' && codes[position] != '2')
+                continue; // leap months and the empty place
+            const int index = LunarTable::LunarYears[row].FirstMonth + int(position);
+            ASSERT_EQ(LunarTable::OrdinaryMonths[row * 12 + month++], index)
+                << 1881 + row << " position " << position + 1;
+        }
+        ASSERT_EQ(month, 12) << 1881 + row;
+    }
+}
+
+// The converter takes a solar date exactly when it is a real date of the range, whichever check
+// refuses it, around both ends and through the whole range.
+TEST(LunarDateConverter, SolarDatesAreTakenExactlyWhenRealAndInRange) {
+    using namespace std::chrono;
+    const auto first = sys_days{year{1881} / January / 30},
+               last = sys_days{year{2101} / January / 28};
+    for (int y : {1, 1880, 1881, 1882, 1900, 1999, 2000, 2099, 2100, 2101, 2102, 65535})
+        for (unsigned m = 0; m <= 14; ++m)
+            for (unsigned d = 0; d <= 33; ++d) {
+                const year_month_day date{year{y}, month{m}, day{d}};
+                const bool taken = date.ok() && sys_days{date} >= first && sys_days{date} <= last;
+                const auto solar =
+                    MakeSolarDate(static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(m),
+                                  static_cast<std::uint16_t>(d));
+                ASSERT_EQ(SolarError(solar) == "(no error)", taken) << y << "-" << m << "-" << d;
+            }
+}
+
 TEST(CalendarCommons, MakeFunctionsCheckNothing) {
     EXPECT_EQ(MakeSolarDate(2015, 2, 30), (TSolarDateRec{2015, 2, 30}));
     EXPECT_EQ(MakeLunarDate(2015, 2, 30, true), (TLunarDateRec{2015, 2, 30, true}));
