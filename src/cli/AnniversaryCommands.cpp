@@ -314,6 +314,8 @@ TSolarDateRec ParseFrom(const std::optional<std::string>& AText,
 } // namespace
 
 TSolarDateRec Today() {
+    if (const auto fixed = FixedToday())
+        return *fixed;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);

@@ -213,6 +213,23 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
          {},
          RunCal,
          nullptr},
+        {"today",
+         {},
+         "패널과 프롬프트에 쓸 오늘의 한 줄: 음력 날짜, 오늘의 공휴일이나 절기 또는 7일 안의 "
+         "다음 절기, 30일 안의 다음 기념일 (음력 11.10 · 동지 D-4 · 할아버지 제사 D-6)",
+         {{"--format", "F",
+           "줄의 형식: {lunar} 음력 날짜, {ganji} 간지, {term} 절기, {holiday} 공휴일, {next} "
+           "다음 기념일; 중괄호 자체는 {{와 }}"}},
+         RunToday,
+         nullptr},
+        {"remind",
+         {},
+         "오늘의 알림을 알림 설정의 날짜대로 한 줄에 하나씩: 알림이 없어도 상태 0으로 끝나므로 "
+         "cron이나 systemd 타이머에서 하루 한 번 부를 수 있습니다",
+         {{"--days", "LIST",
+           "알림 설정 대신 며칠 전에 알릴지, 0에서 30 사이를 쉼표로 (0: 당일; 예: 0,3)"}},
+         RunRemind,
+         nullptr},
         {"print month",
          {"YYYY-MM"},
          "그달을 벽걸이 달력처럼 A4 가로 한 쪽의 PDF 파일로 (기본: calendar-YYYY-MM.pdf)",

@@ -127,6 +127,8 @@ int RunDay(TRoruvContext& AContext);
 int RunTerms(TRoruvContext& AContext);
 int RunHolidays(TRoruvContext& AContext);
 int RunCal(TRoruvContext& AContext);
+int RunToday(TRoruvContext& AContext);
+int RunRemind(TRoruvContext& AContext);
 
 // The print commands' rows: in-process when the context has their handlers, else in
 // roruv-print (cli/PrintHelper.cpp).
@@ -183,8 +185,12 @@ std::string BadDateMessage(std::string_view AText);
 // phone form, which has none (AStandardForm false).
 TReminderDays ReminderOption(const TRoruvContext& AContext, bool AStandardForm);
 
-// Today's date on this computer's clock.
+// Today's date on this computer's clock, or the date FixedToday gives.
 TSolarDateRec Today();
+// The day that RORUV_TODAY (YYYY-MM-DD) names, for the tests to run every command that starts
+// from today on a day of their own; none when it is not set. A usage error for another shape.
+inline constexpr const char* FixedTodayVariable = "RORUV_TODAY";
+std::optional<TSolarDateRec> FixedToday();
 
 // The anniversary controller on the file that --data names (taken from the current folder, as
 // every path on a command line is), or on the file the window uses. What the file held but

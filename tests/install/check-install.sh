@@ -71,6 +71,11 @@ copyright=$root/share/doc/qzroruviradadoduzidudiro/copyright
 grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright" \
   && grep -q '^License: MIT' "$copyright" || fail "no MIT copyright file in doc/"
 
+# The sample systemd user units for roruv remind, where Debian keeps a package's examples.
+examples=$root/share/doc/qzroruviradadoduzidudiro/examples
+grep -qx 'Persistent=true' "$examples/roruv-remind.timer" || fail "no sample timer for roruv remind"
+grep -qx 'ExecStart=roruv remind' "$examples/roruv-remind.service" || fail "no sample service for roruv remind"
+
 completion=$root/share/bash-completion/completions/roruv
 bash -n "$completion" || fail "bash completion"
 
