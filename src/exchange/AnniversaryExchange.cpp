@@ -12,8 +12,11 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <optional>
+#include <set>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -81,6 +84,13 @@ TFileText FileText(std::string_view ABytes) {
     if (ABytes.find('\0') != std::string_view::npos)
         throw Exception(NotAListMessage);
     return {std::string(ABytes), IsValidUtf8(ABytes) ? "UTF-8" : "CP949"};
+}
+
+void CheckRowCount(std::size_t ACount) {
+    if (ACount > MaxImportRows)
+        throw Exception(fmt::format("한 번에 가져올 수 있는 기념일은 {0}개까지입니다. 파일의 "
+                                    "{1}개를 나누어 가져와 주세요.",
+                                    MaxImportRows, ACount));
 }
 
 // One logical line or row and the line of the file it starts on.
@@ -334,6 +344,7 @@ TImportedList ReadCsv(const TFileText& AText) {
     const std::vector<TCsvRow> rows = CsvRows(AText.Bytes, Separator(AText.Bytes));
     if (rows.empty())
         throw Exception("파일이 비어 있습니다.");
+    CheckRowCount(rows.size() - 1);
     TImportedList list;
     std::vector<std::optional<TColumn>> columns;
     std::vector<bool> present(std::size(ColumnNames));
@@ -533,6 +544,8 @@ TImportedList ReadVCard(const TFileText& AText) {
     }
     if (card)
         finish();
+    CheckRowCount(list.Records.size() + list.Unreadable.size() +
+                  static_cast<std::size_t>(list.WithoutLunarBirthday));
     return list;
 }
 
@@ -611,31 +624,36 @@ TImportedList ReadAnniversaryFile(const std::string& APath) {
     }
 }
 
-bool IsSameAnniversary(const TSpecifiedData& A, const TSpecifiedData& B) {
-    return A.Month() == B.Month() && A.Day() == B.Day() && A.IsLeapMonth() == B.IsLeapMonth() &&
-           A.Summary() == B.Summary();
-}
-
 TImportResult ImportAnniversaries(TSpecifiedDateController& AController,
                                   const std::vector<TImportedRecord>& ARecords, bool ADryRun) {
     // The change is worked out on the list as the file holds it and applied only where no
     // record it adds has appeared meanwhile; another program's change in between means a
     // second try on the list read again.
     constexpr int Tries = 3;
+    // A record's lunar date, month kind and text, and the IDs in use (letter case aside), looked
+    // up in sets so that a long file costs no more than reading it.
+    using TSameKey = std::tuple<std::uint16_t, std::uint16_t, bool, std::string>;
+    const auto sameKey = [](const TSpecifiedData& AData) {
+        return TSameKey(AData.Month(), AData.Day(), AData.IsLeapMonth(), AData.Summary());
+    };
+    const auto lowerID = [](std::string AID) {
+        for (char& c : AID)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return AID;
+    };
     for (int attempt = 1;; ++attempt) {
         TImportResult result;
         const TSpecifiedDataList& list = AController.DataList();
-        const auto known = [&](const TSpecifiedData& ARecord) {
-            for (int i = 0; i < list.Count(); ++i)
-                if (IsSameAnniversary(*list.Get(i), ARecord))
-                    return true;
-            return std::any_of(
-                result.Added.begin(), result.Added.end(),
-                [&](const TSpecifiedData& AAdded) { return IsSameAnniversary(AAdded, ARecord); });
-        };
+        std::set<TSameKey> known;
+        std::unordered_set<std::string> ids;
+        for (int i = 0; i < list.Count(); ++i) {
+            known.insert(sameKey(*list.Get(i)));
+            ids.insert(lowerID(list.Get(i)->ID()));
+        }
         std::vector<TRecordChange> changes;
         for (const TImportedRecord& imported : ARecords) {
-            if (known(imported.Record)) {
+            if (!known.insert(sameKey(imported.Record)).second) {
                 ++result.Skipped;
                 continue;
             }
@@ -643,9 +661,7 @@ TImportResult ImportAnniversaries(TSpecifiedDateController& AController,
             std::string id;
             do
                 id = GenerateID(SpecifiedIDLength);
-            while (list.HasID(id) ||
-                   std::any_of(result.Added.begin(), result.Added.end(),
-                               [&](const TSpecifiedData& AAdded) { return AAdded.ID() == id; }));
+            while (!ids.insert(id).second);
             record.SetID(id);
             changes.push_back({std::nullopt, record});
             result.Added.push_back(std::move(record));

@@ -17,7 +17,11 @@ class TSpecifiedDateController;
 
 // The largest file that is read: a family's list is a few kilobytes, and anything much larger
 // is a wrong file, not one to load whole into memory.
+// A contacts file may be large for its photos, so the bytes leave room for them; the records
+// are fewer than a family could keep, and more are refused too, since every record added is
+// written and read again with the whole file.
 inline constexpr std::size_t MaxImportFileSize = 16 * 1024 * 1024;
+inline constexpr std::size_t MaxImportRows = 10000;
 
 // A record read from the file, with the line it starts on.
 struct TImportedRecord {
@@ -44,14 +48,12 @@ struct TImportedList {
 
 // Reads the bytes of a CSV or vCard file. Raises Exception with a Korean message for a file that
 // is as a whole not one of them: neither text nor a card, empty, or a CSV header without the
-// columns a record needs (naming those missing). Each row that cannot be read is only counted in
+// columns a record needs (naming those missing); and for one of more than MaxImportRows rows or
+// cards. Each row that cannot be read is only counted in
 // Unreadable.
 TImportedList ReadAnniversaries(std::string_view ABytes);
 // The same for a file, refused unread above MaxImportFileSize.
 TImportedList ReadAnniversaryFile(const std::string& APath);
-
-// Whether two records stand for the same anniversary: the same lunar date, month kind and text.
-bool IsSameAnniversary(const TSpecifiedData& A, const TSpecifiedData& B);
 
 // What an import did, or would do.
 struct TImportResult {
@@ -59,9 +61,9 @@ struct TImportResult {
     int Skipped = 0;                   // already in the file, or twice in the import
 };
 
-// Adds the records that the list does not hold yet, all in one change of the file as it is
-// now, under its lock; with ADryRun only works out what would be added. Raises the file's error,
-// the file unchanged.
+// Adds the records that the list does not hold yet (none with the same lunar date, month kind
+// and text), each only once, all in one change of the file as it is now, under its lock; with
+// ADryRun only works out what would be added. Raises the file's error, the file unchanged.
 TImportResult ImportAnniversaries(TSpecifiedDateController& AController,
                                   const std::vector<TImportedRecord>& ARecords, bool ADryRun);
 

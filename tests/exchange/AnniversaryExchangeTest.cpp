@@ -97,6 +97,9 @@ TEST(AnniversaryExchange, NamesTheColumnsItDoesNotRead) {
 }
 
 TEST(AnniversaryExchange, RefusesAFileThatIsNoList) {
+    std::string tooMany = "음력,내용\n";
+    for (std::size_t row = 0; row <= MaxImportRows; ++row)
+        tooMany += fmt::format("1/1,{0}\n", row);
     const struct {
         std::string Bytes;
         const char* Message;
@@ -106,9 +109,10 @@ TEST(AnniversaryExchange, RefusesAFileThatIsNoList) {
         {std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), "CSV 파일이나 vCard"},
         {"이름,전화\n홍,010\n", "음력월, 음력일, 내용"},
         {"음력,메모\n3/1,가\n", "열이 없습니다: 내용"},
+        {tooMany, "10000개까지"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Bytes);
+        SCOPED_TRACE(c.Bytes.substr(0, 40));
         try {
             ReadAnniversaries(c.Bytes);
             ADD_FAILURE() << "read";
