@@ -142,23 +142,27 @@ TSpecifiedData* FindByID(TSpecifiedDateController& AController, const std::strin
 
 } // namespace
 
+std::string RecordColumns(const TSpecifiedData& AData) {
+    // The leap mark follows the lunar date, as everywhere roruv prints one.
+    std::string line = fmt::format("{0}\t{1}{2}\t{3}", AData.Month(), AData.Day(),
+                                   AData.IsLeapMonth() ? LeapMark : "", AData.Summary());
+    // What the record knows of its person, each column only where set.
+    if (AData.Kind() != TAnniversaryKind::None)
+        line += fmt::format("\t{0}", KindName(AData.Kind()));
+    if (AData.Year() != 0)
+        line += fmt::format("\t{0}", AData.Year());
+    if (AData.IsEve())
+        line += "\t입제";
+    if (AData.IsManAge())
+        line += "\t만 나이";
+    return line;
+}
+
 int RunAnniversaryList(TRoruvContext& AContext) {
     const auto controller = OpenAnniversaries(AContext);
     for (int i = 0; i < controller->Count(); ++i) {
         const TSpecifiedData& data = *controller->Get(i);
-        // The leap mark follows the lunar date, as everywhere roruv prints one.
-        std::string line = fmt::format("{0}\t{1}\t{2}{3}\t{4}", data.ID(), data.Month(), data.Day(),
-                                       data.IsLeapMonth() ? LeapMark : "", data.Summary());
-        // What the record knows of its person, each column only where set.
-        if (data.Kind() != TAnniversaryKind::None)
-            line += fmt::format("\t{0}", KindName(data.Kind()));
-        if (data.Year() != 0)
-            line += fmt::format("\t{0}", data.Year());
-        if (data.IsEve())
-            line += "\t입제";
-        if (data.IsManAge())
-            line += "\t만 나이";
-        AContext.Out << line << "\n";
+        AContext.Out << data.ID() << "\t" << RecordColumns(data) << "\n";
     }
     return ExitOk;
 }

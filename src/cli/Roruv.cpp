@@ -187,6 +187,22 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
           {"--from", "DATE", "DATE부터, YYYY-MM-DD (기본: 오늘)"}},
          RunAnniversaryUpcoming,
          nullptr},
+        {"anniversary import",
+         {"FILE"},
+         "스프레드시트의 CSV 파일(UTF-8 또는 CP949, 첫 줄에 음력월, 음력일, 내용 같은 열 이름)이나 "
+         "연락처의 vCard 파일(음력 생일)에서 기념일을 한 번에 더합니다. 이미 있는 기념일은 "
+         "건너뜁니다. 마지막 줄에 더한 수, 건너뛴 수, 읽지 못한 수를 알려 줍니다",
+         {{"--dry-run", nullptr,
+           "더할 기념일과 마지막 줄의 수만 보여 주고 아무것도 바꾸지 않습니다"}},
+         RunAnniversaryImport,
+         nullptr},
+        {"anniversary export",
+         {"FILE"},
+         "기념일 목록을 스프레드시트에서 여는 CSV 파일(UTF-8, 한국어 열 이름)로 씁니다. "
+         "anniversary import로 다시 읽을 수 있습니다",
+         {{"--force", nullptr, "파일이 있으면 바꿔 씁니다"}},
+         RunAnniversaryExport,
+         nullptr},
         {"day",
          {"[DATE]"},
          "양력 하루의 모든 것 (기본: 오늘), 한 줄에 LABEL<TAB>VALUE: 양력, 음력, 간지, 띠, "

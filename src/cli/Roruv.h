@@ -120,6 +120,8 @@ int RunAnniversarySet(TRoruvContext& AContext);
 int RunAnniversaryDelete(TRoruvContext& AContext);
 int RunAnniversaryPath(TRoruvContext& AContext);
 int RunAnniversaryUpcoming(TRoruvContext& AContext);
+int RunAnniversaryImport(TRoruvContext& AContext);
+int RunAnniversaryExport(TRoruvContext& AContext);
 int RunLunarIcs(TRoruvContext& AContext);
 int RunAnniversaryIcs(TRoruvContext& AContext);
 
@@ -168,6 +170,11 @@ std::optional<std::uint16_t> ParseWord(std::string_view AText);
 
 // The mark after a lunar date of a leap month, in what roruv prints and reads.
 inline constexpr std::string_view LeapMark = " (윤)";
+
+class TSpecifiedData;
+// A record as anniversary list prints it after its ID: month, day with LeapMark for a leap
+// month, text, then where set the kind, the year, 입제 and 만 나이, tab-separated.
+std::string RecordColumns(const TSpecifiedData& AData);
 
 // A DATE word: YYYY-MM-DD with leading zeros optional; a lunar date may end in LeapMark when
 // AAllowLeapMark. The numbers are not checked beyond fitting 16 bits: the converter answers

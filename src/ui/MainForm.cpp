@@ -110,6 +110,10 @@ TfrmMain::TfrmMain(const TMainFormOptions& AOptions, QWidget* AParent)
     connect(ui->MonthView, &TMonthView::SavePdfRequested, this, &TfrmMain::btnSaveMonthPdfClick);
     connect(ui->btnPrintSpecifiedList, &QPushButton::clicked, this,
             &TfrmMain::btnPrintSpecifiedListClick);
+    connect(ui->btnImportSpecified, &QPushButton::clicked, this,
+            &TfrmMain::btnImportSpecifiedClick);
+    connect(ui->btnExportSpecified, &QPushButton::clicked, this,
+            &TfrmMain::btnExportSpecifiedClick);
     // The phone form has no reminders: the choice says where it applies.
     const QString RemindersApply = QString::fromUtf8(
         "알림은 저장할 때 표준 형식(iCalendar UTF-8)을 고른 파일에만 들어갑니다.");
@@ -354,6 +358,14 @@ void TfrmMain::btnSaveMonthPdfClick() {
         this, [&] { SavePrintedPdf(*this, ui->MonthView->ShownMonth(), PrintSourcesOf(*FLogic)); });
 }
 
+void TfrmMain::btnImportSpecifiedClick() {
+    RunGuarded(this, [this] { FLogic->btnImportSpecifiedClick(); });
+}
+
+void TfrmMain::btnExportSpecifiedClick() {
+    RunGuarded(this, [this] { FLogic->btnExportSpecifiedClick(); });
+}
+
 void TfrmMain::btnPrintSpecifiedListClick() {
     const TYearMonth Shown = ui->MonthView->ShownMonth();
     RunGuarded(this, [&] {
@@ -500,6 +512,23 @@ std::optional<TSaveChoice> TfrmMain::ChooseSavePath(const std::string& AFolder,
         return std::nullopt;
     return TSaveChoice{ToStdString(Dialog.selectedFiles().constFirst()),
                        ChosenFilterIndex(AFilters, Dialog.selectedNameFilter())};
+}
+
+std::optional<std::string> TfrmMain::ChooseOpenPath(const std::string& AFolder,
+                                                    const std::vector<TFileFilter>& AFilters) {
+    QStringList Filters;
+    for (const TFileFilter& Filter : AFilters)
+        Filters << ToQString(Filter.Text + " (" + Filter.Pattern + ")");
+    QFileDialog Dialog(this);
+    Dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    Dialog.setFileMode(QFileDialog::ExistingFile);
+    // Qt's own dialog speaks the program's language, as the save dialog does.
+    Dialog.setOption(QFileDialog::DontUseNativeDialog);
+    Dialog.setDirectory(ToQString(AFolder));
+    Dialog.setNameFilters(Filters);
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return ToStdString(Dialog.selectedFiles().constFirst());
 }
 
 void TfrmMain::ShowSpecifiedList(const TSpecifiedDataList& AList, TSpecifiedNextDates ANextDates) {

@@ -75,6 +75,8 @@ private slots:
     void btnPrintMonthClick();
     void btnSaveMonthPdfClick();
     void btnPrintSpecifiedListClick();
+    void btnImportSpecifiedClick();
+    void btnExportSpecifiedClick();
 
 private:
     void FormCreate(const TMainFormOptions& AOptions);
@@ -117,6 +119,8 @@ private:
     std::optional<std::string> DocumentsFolder() const override;
     std::optional<TSaveChoice> ChooseSavePath(const std::string& AFolder,
                                               const std::string& AFileName,
+                                              const std::vector<TFileFilter>& AFilters) override;
+    std::optional<std::string> ChooseOpenPath(const std::string& AFolder,
                                               const std::vector<TFileFilter>& AFilters) override;
     void ShowSpecifiedList(const TSpecifiedDataList& AList,
                            TSpecifiedNextDates ANextDates) override;

@@ -5,9 +5,11 @@
 #include "anniversaries/SpecifiedData.h"
 #include "anniversaries/SpecifiedDataController.h"
 #include "anniversaries/SpecifiedDataFileToIni.h"
+#include "common/AtomicFile.h"
 #include "common/Decimal.h"
 #include "common/Exception.h"
 #include "common/SpecifiedFilePlace.h"
+#include "exchange/AnniversaryExchange.h"
 #include "making/MakeCalendarController.h"
 #include "RoruvVersion.h"
 #include "ui/EditInput.h"
@@ -468,4 +470,96 @@ void TMainFormLogic::DeleteSpecified(TSpecifiedData* ARecord) {
     // A failing store keeps the record in list and file, and the list goes on showing it.
     const TSpecifiedListChange Change(FView);
     FSpecifiedDataCtrl->DeleteData(ARecord);
+}
+
+namespace {
+
+// The most records and rows that the import's question names one by one; the rest are counted.
+constexpr std::size_t ImportLinesShown = 15;
+
+// What an import would do, as the question before it says it.
+std::string ImportPreview(const TImportedList& AList, const TImportResult& APreview) {
+    std::string Text = fmt::format("추가할 기념일: {0}개", APreview.Added.size());
+    for (std::size_t Index = 0; Index < APreview.Added.size() && Index < ImportLinesShown; ++Index)
+        Text +=
+            fmt::format("\r\n - {0} {1}", TMainFormLogic::SpecifiedCaption(APreview.Added[Index]),
+                        APreview.Added[Index].Summary());
+    if (APreview.Added.size() > ImportLinesShown)
+        Text += fmt::format("\r\n - 외 {0}개", APreview.Added.size() - ImportLinesShown);
+    Text += fmt::format("\r\n이미 있어 건너뛸 기념일: {0}개", APreview.Skipped);
+    if (AList.IsContacts)
+        Text += fmt::format("\r\n음력 생일이 없는 연락처: {0}개", AList.WithoutLunarBirthday);
+    Text += fmt::format("\r\n읽지 못한 줄: {0}개", AList.Unreadable.size());
+    for (std::size_t Index = 0; Index < AList.Unreadable.size() && Index < ImportLinesShown;
+         ++Index)
+        Text += fmt::format("\r\n - {0}번째 줄: {1}", AList.Unreadable[Index].Line,
+                            AList.Unreadable[Index].Reason);
+    if (!AList.IgnoredColumns.empty())
+        Text += fmt::format("\r\n읽지 않은 열: {0}", fmt::join(AList.IgnoredColumns, ", "));
+    return Text;
+}
+
+// The file filters of the two dialogs.
+const std::vector<TFileFilter>& ImportFileFilters() {
+    static const std::vector<TFileFilter> Filters = {
+        {"CSV 또는 연락처(vCard) 파일", "*.csv *.txt *.vcf"}, {"모든 파일", "*"}};
+    return Filters;
+}
+
+const std::vector<TFileFilter>& ExportFileFilters() {
+    static const std::vector<TFileFilter> Filters = {{"CSV 파일", "*.csv"}};
+    return Filters;
+}
+
+} // namespace
+
+void TMainFormLogic::btnImportSpecifiedClick() {
+    const std::optional<std::string> Path = FView.ChooseOpenPath(
+        CalendarSaveFolder(FView.ProgramFolder(), FView.DocumentsFolder()), ImportFileFilters());
+    if (!Path)
+        return;
+    TImportedList List;
+    try {
+        List = ReadAnniversaryFile(*Path);
+    } catch (const Exception& E) {
+        FView.ShowNotice(E.what());
+        return;
+    }
+    const std::string Preview =
+        ImportPreview(List, ImportAnniversaries(*FSpecifiedDataCtrl, List.Records, true));
+    if (FView.AskQuestion(Preview + "\r\n\r\n기념일을 추가하시겠습니까?") != TAnswer::Yes)
+        return;
+    TImportResult Result;
+    {
+        const TSpecifiedListChange Change(FView);
+        Result = ImportAnniversaries(*FSpecifiedDataCtrl, List.Records, false);
+    }
+    FView.ShowNotice(fmt::format("기념일 {0}개를 추가하였습니다. 이미 있어 건너뛴 기념일: {1}개",
+                                 Result.Added.size(), Result.Skipped));
+}
+
+void TMainFormLogic::btnExportSpecifiedClick() {
+    const std::optional<TSaveChoice> Choice =
+        FView.ChooseSavePath(CalendarSaveFolder(FView.ProgramFolder(), FView.DocumentsFolder()),
+                             "기념일목록.csv", ExportFileFilters());
+    if (!Choice)
+        return;
+    if (TMakeCalendarController::FileExists(Choice->Path) &&
+        FView.AskQuestion(TMakeCalendarController::FileExistsMessage(Choice->Path) +
+                          "\r\n이 파일을 바꾸시겠습니까?") == TAnswer::No)
+        return;
+    try {
+        // Written beside the path and put in place whole, as the calendar files are.
+        TAtomicFile File(Choice->Path);
+        File.Write(AnniversariesCsv(FSpecifiedDataCtrl->DataList()));
+        File.Commit();
+        std::error_code Ignored;
+        const std::filesystem::path Written =
+            std::filesystem::absolute(std::filesystem::path(Choice->Path), Ignored);
+        if (FView.ShowNoticeOfferingFolder("기념일 목록을 저장하였습니다.\r\n" + Written.string()))
+            FView.OpenFolder(Written.parent_path().string());
+    } catch (const std::exception& E) {
+        FView.ShowNotice(std::string("기념일 목록 저장 중 오류가 발생했습니다.\r\n") +
+                         fmt::format("(오류내용: {0})", E.what()));
+    }
 }

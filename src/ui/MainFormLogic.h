@@ -62,6 +62,11 @@ public:
     void btnAddSpecifiedClick();
     void btnDelSpecifiedClick();
     void lvSpecifiedDblClick();
+    // 가져오기…: a CSV or contacts file chosen in the open dialog; what it would add, skip and
+    // could not read is shown, and only Yes adds it, in one change of the file.
+    void btnImportSpecifiedClick();
+    // 내보내기…: the list as a CSV file for a spreadsheet, through the save dialog.
+    void btnExportSpecifiedClick();
     // A day chosen in the month view: the conversion rows show it, the lunar row with its leap
     // box, as converting it would fill them.
     void MonthDayChosen(const TSolarDateRec& ADate);

@@ -104,6 +104,9 @@ public:
     virtual std::optional<TSaveChoice> ChooseSavePath(const std::string& AFolder,
                                                       const std::string& AFileName,
                                                       const std::vector<TFileFilter>& AFilters) = 0;
+    // Runs the open dialog in AFolder for an existing file; nullopt when the user cancels.
+    virtual std::optional<std::string> ChooseOpenPath(const std::string& AFolder,
+                                                      const std::vector<TFileFilter>& AFilters) = 0;
 
     // The anniversary list shows the records of AList from now on, in lunar date order unless
     // the user sorts it otherwise, each with the next day it falls on from ANextDates (asked

@@ -144,6 +144,11 @@ public:
         OfferedFilters = AFilters;
         return SaveChoice;
     }
+    std::optional<std::string> ChooseOpenPath(const std::string& AFolder,
+                                              const std::vector<TFileFilter>&) override {
+        OfferedFolders.push_back(AFolder);
+        return OpenChoice;
+    }
 
     void ShowSpecifiedList(const TSpecifiedDataList& AList,
                            TSpecifiedNextDates ANextDates) override {
@@ -244,6 +249,7 @@ public:
     std::string Folder = "/";
     std::optional<std::string> Documents;
     std::optional<TSaveChoice> SaveChoice; // nullopt: the save dialog is cancelled
+    std::optional<std::string> OpenChoice; // nullopt: the open dialog is cancelled
     int SaveDialogs = 0;
     std::vector<std::string> OfferedFolders;
     std::vector<std::string> OfferedFileNames;
