@@ -127,6 +127,7 @@ int RunDay(TRoruvContext& AContext);
 int RunTerms(TRoruvContext& AContext);
 int RunHolidays(TRoruvContext& AContext);
 int RunCal(TRoruvContext& AContext);
+int RunMovingDays(TRoruvContext& AContext);
 
 // The print commands' rows: in-process when the context has their handlers, else in
 // roruv-print (cli/PrintHelper.cpp).
