@@ -16,7 +16,8 @@
 #include <iterator>
 #include <unistd.h>
 
-// day, terms, holidays and cal: what a Korean calendar prints for a day, a year and a month.
+// day, terms, holidays, cal and moving-days: what a Korean calendar prints for a day, a year and a
+// month.
 
 namespace {
 
@@ -93,8 +94,13 @@ std::string Painted(std::string AText, std::string_view AColour, bool AColoured)
     return std::string(AColour) + AText + "\033[0m";
 }
 
+// The mark after the lunar day of a 손없는날 when they are asked for. A 손없는날 never falls on
+// a month's first day, so the label stays within its cell ("30*").
+constexpr std::string_view MovingDayMark = "*";
+
+// AMovingDays: the 손없는날 marked.
 std::string MonthGrid(const TSolarDateRec& AFirst, const std::vector<TDayFacts>& ADays,
-                      int AWeekdayOfFirst, bool AColoured) {
+                      int AWeekdayOfFirst, bool AColoured, bool AMovingDays) {
     std::string text;
     const std::string title = fmt::format("{0}년 {1}월", AFirst.Year, AFirst.Month);
     const int width = CellWidth * 7;
@@ -117,9 +123,12 @@ std::string MonthGrid(const TSolarDateRec& AFirst, const std::vector<TDayFacts>&
         const std::string_view colour = ColourOf(day);
         solarLine +=
             Painted(RightAligned(std::to_string(day.Solar.Day), CellWidth), colour, AColoured);
-        lunarLine += day.Lunar.Day == 0 ? std::string(CellWidth, ' ')
-                                        : Painted(RightAligned(LunarLabel(day.Lunar), CellWidth),
-                                                  colour, AColoured);
+        std::string label = LunarLabel(day.Lunar);
+        if (AMovingDays && IsSonFreeDay(day.Lunar))
+            label += MovingDayMark;
+        lunarLine += day.Lunar.Day == 0
+                         ? std::string(CellWidth, ' ')
+                         : Painted(RightAligned(label, CellWidth), colour, AColoured);
         if (++column == 7 || &day == &ADays.back()) {
             text += TrimmedRight(solarLine) + "\n" + TrimmedRight(lunarLine) + "\n";
             solarLine.clear();
@@ -181,6 +190,9 @@ int RunDay(TRoruvContext& AContext) {
     fmt::format_to(std::back_inserter(lines), "간지\t{0} ({1})\n", day.Ganji.Hangul(),
                    day.Ganji.Hanja());
     fmt::format_to(std::back_inserter(lines), "띠\t{0}\n", day.Zodiac);
+    fmt::format_to(std::back_inserter(lines), "손\t{0}{1}\n",
+                   SonDirectionName(SonDirection(day.Lunar.Day)),
+                   IsSonFreeDay(day.Lunar) ? " (손없는날)" : "");
     AppendEvents(lines, day, "");
     AContext.Out << lines;
     return ExitOk;
@@ -207,33 +219,63 @@ int RunHolidays(TRoruvContext& AContext) {
     return ExitOk;
 }
 
+namespace {
+
+// The facts of every day of the month beginning on AFirst. The days before the table's first
+// (1881-01-30) come without a lunar date, with their terms.
+std::vector<TDayFacts> DaysOfMonth(const TCalendarFacts& AFacts, const TSolarDateRec& AFirst,
+                                   const TSpecifiedDataList* AAnniversaries) {
+    using namespace std::chrono;
+    const year_month month{year{AFirst.Year}, std::chrono::month{AFirst.Month}};
+    const int length = static_cast<int>(static_cast<unsigned>((month / last).day()));
+    const int outside =
+        std::clamp(DaysBetween(AFirst, TqzLunarDateConverter().SupportSolarStart()), 0, length);
+    std::vector<TDayFacts> days = AFacts.SolarDays(AFirst, outside);
+    for (TDayFacts& day : AFacts.Days(AddDays(AFirst, outside), length - outside, AAnniversaries))
+        days.push_back(std::move(day));
+    return days;
+}
+
+} // namespace
+
 int RunCal(TRoruvContext& AContext) {
     const TSolarDateRec today = Today();
     const TSolarDateRec first = AContext.Args.empty() ? MakeSolarDate(today.Year, today.Month, 1)
                                                       : ReadMonth(AContext.Args[0]);
     using namespace std::chrono;
     const year_month month{year{first.Year}, std::chrono::month{first.Month}};
-    const int length = static_cast<int>(static_cast<unsigned>((month / last).day()));
     const int weekdayOfFirst = static_cast<int>(weekday{sys_days{month / 1}}.c_encoding());
-    // The days before the table's first (1881-01-30) are shown without a lunar date, with
-    // their terms.
-    const int outside =
-        std::clamp(DaysBetween(first, TqzLunarDateConverter().SupportSolarStart()), 0, length);
 
     const TCalendarFacts facts = LoadFacts(AContext);
     const auto anniversaries = OpenAnniversaries(AContext);
-    std::vector<TDayFacts> days = facts.SolarDays(first, outside);
-    for (TDayFacts& day :
-         facts.Days(AddDays(first, outside), length - outside, &anniversaries->DataList()))
-        days.push_back(std::move(day));
+    const std::vector<TDayFacts> days = DaysOfMonth(facts, first, &anniversaries->DataList());
 
     const bool coloured = &AContext.Out == &std::cout && ::isatty(STDOUT_FILENO) == 1;
-    std::string text = MonthGrid(first, days, weekdayOfFirst, coloured);
+    std::string text =
+        MonthGrid(first, days, weekdayOfFirst, coloured, AContext.Has("--moving-days"));
     std::string events;
     for (const TDayFacts& day : days)
         AppendEvents(events, day, DateText(day.Solar) + "\t");
     if (!events.empty())
         text += "\n" + events;
     AContext.Out << text;
+    return ExitOk;
+}
+
+int RunMovingDays(TRoruvContext& AContext) {
+    const TSolarDateRec first = ReadMonth(AContext.Args[0]);
+    const bool weekendOnly = AContext.Has("--weekend");
+    const TCalendarFacts facts = LoadFacts(AContext);
+    std::string lines;
+    for (const TDayFacts& day : DaysOfMonth(facts, first, nullptr)) {
+        if (!IsSonFreeDay(day.Lunar))
+            continue;
+        if (weekendOnly && day.Weekday != 0 && day.Weekday != 6 && !day.IsHoliday())
+            continue;
+        fmt::format_to(std::back_inserter(lines), "{0} ({1})\t음력 {2}월 {3}일{4}\n",
+                       DateText(day.Solar), day.WeekdayName(), day.Lunar.Month, day.Lunar.Day,
+                       day.Lunar.IsLeapMonth ? LeapMark : "");
+    }
+    AContext.Out << lines;
     return ExitOk;
 }

@@ -206,7 +206,8 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
         {"day",
          {"[DATE]"},
          "양력 하루의 모든 것 (기본: 오늘), 한 줄에 LABEL<TAB>VALUE: 양력, 음력, 간지, 띠, "
-         "그리고 그날의 절기, 공휴일, 기념일",
+         "손 (손이 있는 방향, 손없는날이면 \"없음 (손없는날)\"), 그리고 그날의 절기, 공휴일, "
+         "기념일",
          {},
          RunDay,
          nullptr},
@@ -226,7 +227,7 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
          {"[YYYY-MM]"},
          "한 달 (기본: 이번 달), 날마다 아래에 음력 날을 적고, 이어서 그달의 절기, 공휴일, "
          "기념일",
-         {},
+         {{"--moving-days", nullptr, "손없는날의 음력 날 뒤에 *를 붙입니다"}},
          RunCal,
          nullptr},
         {"today",
@@ -245,6 +246,13 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
          {{"--days", "LIST",
            "알림 설정 대신 며칠 전에 알릴지, 0에서 30 사이를 쉼표로 (0: 당일; 예: 0,3)"}},
          RunRemind,
+         nullptr},
+        {"moving-days",
+         {"YYYY-MM"},
+         "그달의 손없는날 (음력 9일, 10일, 19일, 20일, 29일, 30일), 한 줄에 하나씩: "
+         "YYYY-MM-DD (요일)<TAB>음력 M월 D일 (윤달이면 뒤에 \" (윤)\")",
+         {{"--weekend", nullptr, "토요일, 일요일과 공휴일만"}},
+         RunMovingDays,
          nullptr},
         {"print month",
          {"YYYY-MM"},

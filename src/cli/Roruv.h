@@ -131,6 +131,7 @@ int RunHolidays(TRoruvContext& AContext);
 int RunCal(TRoruvContext& AContext);
 int RunToday(TRoruvContext& AContext);
 int RunRemind(TRoruvContext& AContext);
+int RunMovingDays(TRoruvContext& AContext);
 
 // The print commands' rows: in-process when the context has their handlers, else in
 // roruv-print (cli/PrintHelper.cpp).

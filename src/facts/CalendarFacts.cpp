@@ -21,6 +21,47 @@ std::string_view WeekdayName(int AWeekday) {
     return AWeekday >= 0 && AWeekday < 7 ? WeekdayNames[AWeekday] : std::string_view{};
 }
 
+TSonDirection SonDirection(int ALunarDay) {
+    if (ALunarDay < 1 || ALunarDay > 30)
+        return TSonDirection::None;
+    switch (ALunarDay % 10) {
+    case 1:
+    case 2:
+        return TSonDirection::East;
+    case 3:
+    case 4:
+        return TSonDirection::South;
+    case 5:
+    case 6:
+        return TSonDirection::West;
+    case 7:
+    case 8:
+        return TSonDirection::North;
+    default: // 9 and 0
+        return TSonDirection::None;
+    }
+}
+
+std::string_view SonDirectionName(TSonDirection ADirection) {
+    switch (ADirection) {
+    case TSonDirection::East:
+        return "동쪽";
+    case TSonDirection::South:
+        return "남쪽";
+    case TSonDirection::West:
+        return "서쪽";
+    case TSonDirection::North:
+        return "북쪽";
+    case TSonDirection::None:
+        break;
+    }
+    return "없음";
+}
+
+bool IsSonFreeDay(const TLunarDateRec& ALunar) {
+    return ALunar.Day >= 1 && ALunar.Day <= 30 && SonDirection(ALunar.Day) == TSonDirection::None;
+}
+
 std::string_view TDayFacts::WeekdayName() const {
     return ::WeekdayName(Weekday);
 }

@@ -35,6 +35,19 @@ struct TDayFacts {
 // "일" (Sunday) to "토" (Saturday).
 std::string_view WeekdayName(int AWeekday);
 
+// Where the 손, the wandering spirit that follows the lunar day, stands: east on days ending in 1
+// and 2, south on 3 and 4, west on 5 and 6, north on 7 and 8, and nowhere on days ending in 9 and
+// 0, the 손없는날 families choose for a move.
+enum class TSonDirection { None, East, South, West, North };
+
+// The 손 of a lunar day, 1 to 30. None for any other number, which names no lunar day.
+TSonDirection SonDirection(int ALunarDay);
+// "동쪽", "남쪽", "서쪽", "북쪽"; "없음" for none.
+std::string_view SonDirectionName(TSonDirection ADirection);
+// Whether a lunar date is a 손없는날. False for a day without a lunar date (day 0, before the
+// converter's range).
+bool IsSonFreeDay(const TLunarDateRec& ALunar);
+
 // The one place that answers what a day is: the converter for the lunar date, the 간지, the
 // solar terms and the loaded holidays. Holds no other state; its calls are const and may run
 // on any thread.

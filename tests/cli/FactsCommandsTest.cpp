@@ -28,16 +28,20 @@ TEST_F(RoruvFacts, DayPrintsOneFactALineInItsOrder) {
         std::string Out;
     } cases[] = {
         {"2027-02-07", "양력\t2027-02-07 (일)\n음력\t2027-01-01\n"
-                       "간지\t정미년 임인월 정사일 (丁未年 壬寅月 丁巳日)\n띠\t양띠\n"
+                       "간지\t정미년 임인월 정사일 (丁未年 壬寅月 丁巳日)\n띠\t양띠\n손\t동쪽\n"
                        "공휴일\t설날\n기념일\t설 차례\n"},
         {"2027-02-04", "양력\t2027-02-04 (목)\n음력\t2026-12-28\n"
-                       "간지\t병오년 신축월 갑인일 (丙午年 辛丑月 甲寅日)\n띠\t말띠\n"
+                       "간지\t병오년 신축월 갑인일 (丙午年 辛丑月 甲寅日)\n띠\t말띠\n손\t북쪽\n"
                        "절기\t입춘 10:46\n"},
         // A leap month: no month name in either script.
         {"2025-07-25", "양력\t2025-07-25 (금)\n음력\t2025-06-01 (윤)\n"
-                       "간지\t을사년 을미일 (乙巳年 乙未日)\n띠\t뱀띠\n"},
+                       "간지\t을사년 을미일 (乙巳年 乙未日)\n띠\t뱀띠\n손\t동쪽\n"},
+        // A 손없는날, on the 10th of a month without a 30th.
+        {"2025-03-09", "양력\t2025-03-09 (일)\n음력\t2025-02-10\n"
+                       "간지\t을사년 기묘월 정축일 (乙巳年 己卯月 丁丑日)\n띠\t뱀띠\n"
+                       "손\t없음 (손없는날)\n"},
         {"2025-5-5", "양력\t2025-05-05 (월)\n음력\t2025-04-08\n"
-                     "간지\t을사년 신사월 갑술일 (乙巳年 辛巳月 甲戌日)\n띠\t뱀띠\n"
+                     "간지\t을사년 신사월 갑술일 (乙巳年 辛巳月 甲戌日)\n띠\t뱀띠\n손\t북쪽\n"
                      "절기\t입하 14:57\n공휴일\t어린이날, 부처님오신날\n"},
     };
     for (const auto& c : cases) {
@@ -99,6 +103,33 @@ TEST_F(RoruvFacts, CalShowsTheMonthWithLunarDaysThenItsEvents) {
                                          "1881-01-20\t절기\t대한 05:57\n"));
 }
 
+TEST_F(RoruvFacts, MovingDaysListsTheMonthsDaysWithoutASon) {
+    // August 2025 runs from the leap 6th month (which ends on its 29th) into the 7th.
+    const TRun all = Run({"moving-days", "2025-08"});
+    ASSERT_EQ(all.Status, ExitOk) << all.Err;
+    EXPECT_EQ(all.Out, "2025-08-02 (토)\t음력 6월 9일 (윤)\n2025-08-03 (일)\t음력 6월 10일 (윤)\n"
+                       "2025-08-12 (화)\t음력 6월 19일 (윤)\n2025-08-13 (수)\t음력 6월 20일 (윤)\n"
+                       "2025-08-22 (금)\t음력 6월 29일 (윤)\n2025-08-31 (일)\t음력 7월 9일\n");
+    EXPECT_EQ(all.Err, "");
+    // Saturdays, Sundays and the days off: in May 2025 a Tuesday, 대체공휴일(어린이날), is one.
+    const TRun weekend = Run({"moving-days", "2025-05", "--weekend"});
+    ASSERT_EQ(weekend.Status, ExitOk) << weekend.Err;
+    EXPECT_EQ(weekend.Out, "2025-05-06 (화)\t음력 4월 9일\n2025-05-17 (토)\t음력 4월 20일\n");
+    // The table's first month: its days before 1881-01-30 have no lunar date and no 손.
+    const TRun first = Run({"moving-days", "1881-01"});
+    EXPECT_EQ(first.Status, ExitOk);
+    EXPECT_EQ(first.Out, "");
+}
+
+TEST_F(RoruvFacts, CalMarksTheMovingDaysWhenAsked) {
+    const TRun run = Run({"cal", "2025-08", "--moving-days"});
+    ASSERT_EQ(run.Status, ExitOk) << run.Err;
+    EXPECT_THAT(run.Out, testing::HasSubstr("                                   8    9*\n"));
+    EXPECT_THAT(run.Out, testing::HasSubstr("   10*    11    12    13    14    15    16\n"));
+    EXPECT_THAT(run.Out, testing::HasSubstr("    24    25    26    27    28   29*   7.1\n"));
+    EXPECT_EQ(Run({"cal", "2025-08"}).Out.find('*'), std::string::npos);
+}
+
 TEST_F(RoruvFacts, BadInputGetsAKoreanMessageOrTheUsage) {
     const struct {
         std::vector<std::string> Args;
@@ -115,6 +146,11 @@ TEST_F(RoruvFacts, BadInputGetsAKoreanMessageOrTheUsage) {
         {{"day", "2027/02/07"}, ExitUsage, "roruv: 날짜 형식이 올바르지 않습니다"},
         {{"cal", "2027"}, ExitUsage, "roruv: 날짜 형식이 올바르지 않습니다"},
         {{"day", "2027-02-07", "2027-02-08"}, ExitUsage, "roruv: 사용법: roruv day [DATE]"},
+        {{"moving-days", "2101-01"}, ExitFailure, "'2101'년도는 지원하지 않습니다."},
+        {{"moving-days", "2025-13"}, ExitFailure, "'13'월은 유효하지 않은 월입니다."},
+        {{"moving-days", "2025-8x"}, ExitUsage, "roruv: 날짜 형식이 올바르지 않습니다"},
+        {{"moving-days", "2025"}, ExitUsage, "roruv: 날짜 형식이 올바르지 않습니다"},
+        {{"moving-days"}, ExitUsage, "roruv: 사용법: roruv moving-days YYYY-MM"},
     };
     for (const auto& c : cases) {
         const TRun run = Run(c.Args);
