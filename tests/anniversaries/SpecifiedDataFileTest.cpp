@@ -1,3 +1,4 @@
+#include "Encoded.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "anniversaries/Environment.h"
@@ -9,7 +10,6 @@
 #include <fmt/format.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <map>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -54,22 +54,6 @@ std::string SummaryOf(const std::vector<TRecordValues>& ARecords, const std::str
         if (record.ID == AID)
             return record.Summary;
     return {};
-}
-
-std::string Convert(const std::string& AText, const char* ATo) {
-    iconv_t converter = ::iconv_open(ATo, "UTF-8");
-    std::string input = AText;
-    std::string output(AText.size() * 4 + 16, '\0');
-    char* in = input.data();
-    char* out = output.data();
-    std::size_t inLeft = input.size();
-    std::size_t outLeft = output.size();
-    const std::size_t done = ::iconv(converter, &in, &inLeft, &out, &outLeft);
-    ::iconv_close(converter);
-    if (done == static_cast<std::size_t>(-1))
-        throw std::runtime_error("iconv failed");
-    output.resize(output.size() - outLeft);
-    return output;
 }
 
 std::string CrLf(const std::string& AText) {
@@ -142,8 +126,8 @@ TEST(SpecifiedDataFile, KoreanTextLoadsTheSameFromEveryEncoding) {
         std::string Bytes;
     } cases[] = {
         {"UTF-8 with BOM", "\xEF\xBB\xBF" + CrLf(text)},
-        {"UTF-16LE with BOM", "\xFF\xFE" + Convert(CrLf(text), "UTF-16LE")},
-        {"CP949", Convert(CrLf(text), "CP949")},
+        {"UTF-16LE with BOM", "\xFF\xFE" + Encoded(CrLf(text), "UTF-16LE")},
+        {"CP949", Encoded(CrLf(text), "CP949")},
     };
     TTempFolder folder;
     for (const auto& c : cases) {
@@ -334,7 +318,7 @@ TEST(SpecifiedDateController, RefusesAChangeThatWouldNotReadBackAsUtf8) {
     const std::string before = ReadBytes(path);
     TSpecifiedDateController controller(path);
     const auto records = Records(controller.DataList());
-    const std::string cp949 = Convert("할머니 기일", "CP949");
+    const std::string cp949 = Encoded("할머니 기일", "CP949");
     EXPECT_THROW(controller.AppendData(std::make_unique<TSpecifiedData>("", 4, 4, cp949)),
                  Exception);
     TSpecifiedData* data = controller.Get(0);

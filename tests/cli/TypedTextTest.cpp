@@ -3,13 +3,13 @@
 #include "RoruvRun.h"
 #include "anniversaries/SpecifiedDataController.h"
 
+#include "Encoded.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <iconv.h>
 #include <locale.h>
 #include <optional>
 #include <stdexcept>
@@ -19,22 +19,6 @@ namespace {
 
 const std::string Grandmother = "할머니 기일";
 const std::string Mother = "어머니 생신";
-
-std::string Encode(const std::string& AUtf8, const char* AEncoding) {
-    iconv_t converter = ::iconv_open(AEncoding, "UTF-8");
-    std::string input = AUtf8;
-    std::string output(AUtf8.size() * 4 + 16, '\0');
-    char* in = input.data();
-    char* out = output.data();
-    std::size_t inLeft = input.size();
-    std::size_t outLeft = output.size();
-    const std::size_t done = ::iconv(converter, &in, &inLeft, &out, &outLeft);
-    ::iconv_close(converter);
-    if (done == static_cast<std::size_t>(-1))
-        throw std::runtime_error("iconv failed");
-    output.resize(output.size() - outLeft);
-    return output;
-}
 
 bool HasLocale(const char* AName) {
     const locale_t locale = ::newlocale(LC_CTYPE_MASK, AName, static_cast<locale_t>(nullptr));
@@ -84,7 +68,7 @@ protected:
 // bytes refused, and a control character is refused everywhere; a refused text is a usage
 // error, and the file stays byte for byte as it was.
 TEST_F(TypedText, IsStoredAsUtf8OrRefusedWithTheFileUnchanged) {
-    const std::string cp949 = Encode(Grandmother, "CP949");
+    const std::string cp949 = Encoded(Grandmother, "CP949");
     const struct {
         const char* Locale;
         std::vector<std::string> Words;
@@ -94,7 +78,7 @@ TEST_F(TypedText, IsStoredAsUtf8OrRefusedWithTheFileUnchanged) {
         {"C", {"add", "4", "4", Grandmother}, Grandmother},
         {"ko_KR.EUC-KR", {"add", "4", "4", cp949}, Grandmother},
         {"ko_KR.EUC-KR",
-         {"add", "4", Encode("말일", "CP949"), cp949, "--kind", Encode("제사", "CP949")},
+         {"add", "4", Encoded("말일", "CP949"), cp949, "--kind", Encoded("제사", "CP949")},
          Grandmother},
         {"C.UTF-8", {"add", "4", "4", cp949}, std::nullopt},
         {"C", {"add", "4", "4", cp949}, std::nullopt},

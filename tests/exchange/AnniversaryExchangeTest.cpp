@@ -1,29 +1,16 @@
 #include "exchange/AnniversaryExchange.h"
+
+#include "Encoded.h"
 #include "anniversaries/AnniversaryCount.h"
 #include "common/Exception.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <string>
 #include <vector>
 
 namespace {
-
-// UTF-8 text in CP949, as Korean Excel saves a CSV file.
-std::string Cp949(const std::string& AUtf8) {
-    const iconv_t converter = ::iconv_open("CP949", "UTF-8");
-    std::string input = AUtf8;
-    std::string output(input.size() * 2, '\0');
-    char* in = input.data();
-    char* out = output.data();
-    std::size_t inLeft = input.size(), outLeft = output.size();
-    EXPECT_NE(::iconv(converter, &in, &inLeft, &out, &outLeft), static_cast<std::size_t>(-1));
-    ::iconv_close(converter);
-    output.resize(output.size() - outLeft);
-    return output;
-}
 
 // A record in one line: "11-99윤 할아버지 제사 [기일 1920 입제]".
 std::string Shown(const TSpecifiedData& AData) {
@@ -54,7 +41,7 @@ TEST(AnniversaryExchange, ReadsEachFormOfASpreadsheetsCsvFile) {
     const std::vector<TCsvCase> cases = {
         {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF" + korean, koreanRecords, {}},
         {"UTF-8 without it", korean, koreanRecords, {}},
-        {"CP949", Cp949(korean), koreanRecords, {}},
+        {"CP949", Encoded(korean, "CP949"), koreanRecords, {}},
         {"tabs and English names, unknown columns ignored",
          "Name\tmonth\tday\tleap\ttext\tkind\tYear\tEve\tMan-Age\n"
          "x\t4\t99\tY\t결혼\t결혼기념일\t1980\t\t\n",
