@@ -1,7 +1,7 @@
 // Fuzzes roruv's date parsing, one date on the command line and a batch on standard input, for
 // both to-solar and to-lunar, in-process through RunRoruv. Whatever the text, the tool answers
-// with a date, the system's message or the usage, with the status that belongs to it; and every
-// date it prints converts back through the other command to the same answer.
+// with a date, the system's message or where the usage is, with the status that belongs to it; and
+// every date it prints converts back through the other command to the same answer.
 #include "cli/Roruv.h"
 
 #include <cstddef>
@@ -82,7 +82,7 @@ void CheckSingle(const std::string& ACommand, bool ALeap, const std::string& ATe
     switch (run.Status) {
     case ExitOk: {
         // A DATE word such as -h or --help asks for the command's help instead.
-        if (run.Err.empty() && run.Out.starts_with("usage: roruv " + ACommand))
+        if (run.Err.empty() && run.Out.starts_with("사용법: roruv " + ACommand))
             break;
         if (!run.Err.empty() || !run.Out.ends_with('\n') ||
             !IsDateAnswer(std::string_view(run.Out).substr(0, run.Out.size() - 1), lunarAnswer))
@@ -102,9 +102,11 @@ void CheckSingle(const std::string& ACommand, bool ALeap, const std::string& ATe
             Fail("a failure without exactly one message line", run);
         break;
     case ExitUsage:
+        // One line that says what is wrong, and one that says where the whole usage is.
         if (!run.Out.empty() || !run.Err.starts_with("roruv: ") ||
-            run.Err.find("usage:") == std::string::npos)
-            Fail("a usage error without the usage", run);
+            run.Err.find("\n자세한 사용법은 'roruv ") == std::string::npos ||
+            !run.Err.ends_with(" --help'를 보세요.\n"))
+            Fail("a usage error without the place of the usage", run);
         break;
     default:
         Fail("an unknown exit status", run);
