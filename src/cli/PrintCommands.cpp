@@ -39,7 +39,8 @@ int Print(TRoruvContext& AContext, const TPrintJob& AJob) {
 
 int PrintMonthInProcess(TRoruvContext& AContext) {
     const TSolarDateRec month = ReadMonth(AContext.Args.at(0));
-    return Print(AContext, {TPrintKind::Month, {month.Year, month.Month}});
+    return Print(AContext,
+                 {TPrintKind::Month, {month.Year, month.Month}, AContext.Has("--moving-days")});
 }
 
 int PrintYearInProcess(TRoruvContext& AContext) {
@@ -52,8 +53,8 @@ int PrintListInProcess(TRoruvContext& AContext) {
 
 } // namespace
 
-int RunRoruvWithPrint(const std::vector<std::string>& AArgs, std::istream& AIn,
-                      std::ostream& AOut, std::ostream& AErr) {
+int RunRoruvWithPrint(const std::vector<std::string>& AArgs, std::istream& AIn, std::ostream& AOut,
+                      std::ostream& AErr) {
     static const TPrintCommands inProcess = {PrintMonthInProcess, PrintYearInProcess,
                                              PrintListInProcess};
     return RunRoruv(AArgs, AIn, AOut, AErr, nullptr, &inProcess);

@@ -48,7 +48,7 @@ std::string TermText(const TSolarTerm& ATerm) {
     return fmt::format("{0} {1:02}:{2:02}", ATerm.Name, ATerm.Hour, ATerm.Minute);
 }
 
-TMonthSheetCell SheetCell(const TMonthCell& ACell, const TPrintBox& ABox) {
+TMonthSheetCell SheetCell(const TMonthCell& ACell, const TPrintBox& ABox, bool AMovingDays) {
     TMonthSheetCell Cell;
     Cell.Box = ABox;
     Cell.Day = {fmt::format("{0}", ACell.Solar.Day), DayInk(ACell)};
@@ -59,6 +59,9 @@ TMonthSheetCell SheetCell(const TMonthCell& ACell, const TPrintBox& ABox) {
     const TDayFacts& Facts = ACell.Facts;
     if (ACell.Choosable)
         Cell.Lunar = LunarDayLabel(Facts.Lunar, Facts.Lunar.Day == 1);
+    // Under the lunar day, in the cell's head, so that it takes no line from what the day holds.
+    if (AMovingDays && ACell.Choosable && IsSonFreeDay(Facts.Lunar))
+        Cell.MovingDay = "손없는날";
     std::vector<TPrintText> Lines;
     if (Facts.Term)
         Lines.push_back({TermText(*Facts.Term), TInk::Normal});
@@ -89,7 +92,8 @@ TPrintBox PrintArea(bool ALandscape) {
 
 int WeeksOfMonth(TYearMonth AMonth) {
     const int Leading = WeekdayOf(MakeSolarDate(AMonth.Year, AMonth.Month, 1));
-    return (Leading + SolarMonthLength(AMonth.Year, AMonth.Month) + MonthPageColumns - 1) / MonthPageColumns;
+    return (Leading + SolarMonthLength(AMonth.Year, AMonth.Month) + MonthPageColumns - 1) /
+           MonthPageColumns;
 }
 
 std::vector<TPrintText> FittedLines(std::vector<TPrintText> ALines, double ABoxHeight) {
@@ -107,7 +111,7 @@ std::vector<TPrintText> FittedLines(std::vector<TPrintText> ALines, double ABoxH
 }
 
 TMonthSheet LayOutMonth(TYearMonth AMonth, const TCalendarFacts& AFacts,
-                        const TSpecifiedDataList* AList) {
+                        const TSpecifiedDataList* AList, bool AMovingDays) {
     const TMonthPage Page = MakeMonthPage(AMonth, TSolarDateRec{}, AFacts, AList);
     const TPrintBox Area = PrintArea(true);
     TMonthSheet Sheet;
@@ -136,7 +140,8 @@ TMonthSheet LayOutMonth(TYearMonth AMonth, const TCalendarFacts& AFacts,
         const TPrintBox Box{(Index % MonthPageColumns) * ColumnWidth,
                             GridTop + (Index / MonthPageColumns) * RowHeight, ColumnWidth,
                             RowHeight};
-        Sheet.Cells.push_back(SheetCell(Page.Cells[static_cast<std::size_t>(Index)], Box));
+        Sheet.Cells.push_back(
+            SheetCell(Page.Cells[static_cast<std::size_t>(Index)], Box, AMovingDays));
     }
 
     for (const TMonthCell& Cell : Page.Cells)
@@ -163,8 +168,8 @@ std::vector<TListRow> FamilyListRows(std::uint16_t AYear, const TSpecifiedDataLi
     std::vector<TListRow> Rows;
     for (const TAnniversaryOccurrence& Occurrence :
          AnniversaryOccurrences(*Usable, From, To, Converter)) {
-        TListRow Row{SolarText(Occurrence.Solar), LunarText(Occurrence.Lunar), Occurrence.Title,
-                     {}};
+        TListRow Row{
+            SolarText(Occurrence.Solar), LunarText(Occurrence.Lunar), Occurrence.Title, {}};
         // A 기일 held on its eve is listed on the eve, with the lunar date of the 기일 and the
         // 기일's own solar day beside it.
         if (HeldOnEve(*Occurrence.Data))
@@ -223,14 +228,14 @@ TPrintSheets LayOut(const TPrintJob& AJob, const TCalendarFacts& AFacts,
     TPrintSheets Sheets;
     switch (AJob.Kind) {
     case TPrintKind::Month:
-        Sheets.Months.push_back(LayOutMonth(AJob.Month, AFacts, AList));
+        Sheets.Months.push_back(LayOutMonth(AJob.Month, AFacts, AList, AJob.MovingDays));
         break;
     case TPrintKind::Year:
         // The window shows 2101-01, the table's last days; a year has the months it reaches.
         for (std::uint16_t Month = 1; Month <= 12; ++Month)
             if (const TYearMonth Page{AJob.Month.Year, Month};
                 Page >= FirstMonth() && Page <= LastMonth())
-                Sheets.Months.push_back(LayOutMonth(Page, AFacts, AList));
+                Sheets.Months.push_back(LayOutMonth(Page, AFacts, AList, AJob.MovingDays));
         break;
     case TPrintKind::List: {
         Sheets.Landscape = false;

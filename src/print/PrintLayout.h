@@ -45,6 +45,8 @@ struct TMonthSheetCell {
     TPrintText Day;
     // The lunar day small beside it ("1.1", "윤6.1" on a lunar month's first day, else "15").
     std::string Lunar;
+    // "손없는날" small under the lunar day when the page marks them; empty on the other days.
+    std::string MovingDay;
     // The lines under them: the solar term with its minute, the holidays, the anniversaries;
     // "외 N건" last when the box holds fewer than the day has.
     std::vector<TPrintText> Lines;
@@ -78,9 +80,9 @@ struct TMonthSheet {
 };
 
 // The page of AMonth (within the calendar's years): its days' facts from AFacts and the
-// anniversaries of AList (none when nullptr).
+// anniversaries of AList (none when nullptr); AMovingDays: the 손없는날 marked.
 TMonthSheet LayOutMonth(TYearMonth AMonth, const TCalendarFacts& AFacts,
-                        const TSpecifiedDataList* AList);
+                        const TSpecifiedDataList* AList, bool AMovingDays = false);
 // The weeks of a month page that hold a day of the month: 4 to 6.
 int WeeksOfMonth(TYearMonth AMonth);
 // The lines a cell of ABox's height shows of ALines: all of them when they fit, else as many
@@ -132,7 +134,8 @@ enum class TPrintKind : std::uint8_t { Month, Year, List };
 
 struct TPrintJob {
     TPrintKind Kind = TPrintKind::Month;
-    TYearMonth Month; // the month of Month; the year of Year and List
+    TYearMonth Month;        // the month of Month; the year of Year and List
+    bool MovingDays = false; // the month pages mark the 손없는날
 };
 
 struct TPrintSheets {

@@ -138,6 +138,12 @@ void PaintMonth(TSheetPainter& APainter, const TMonthSheet& ASheet) {
             APainter.Text({Inner.X, Inner.Y + 1, Inner.Width, DaySize}, Q(Cell.Lunar), TInk::Normal,
                           Qt::AlignRight | Qt::AlignTop);
         }
+        if (!Cell.MovingDay.empty()) {
+            APainter.SetFont(CellLineSize);
+            APainter.Text(
+                {Inner.X, Inner.Y + 2 + LunarSize * 1.25, Inner.Width, CellLineSize * 1.3},
+                Q(Cell.MovingDay), TInk::Normal, Qt::AlignRight | Qt::AlignTop);
+        }
         double Y = Cell.Box.Y + CellPadding + DaySize * 1.4;
         for (const TPrintText& Line : Cell.Lines) {
             APainter.FittedText({Inner.X, Y, Inner.Width, CellLineHeight}, Q(Line.Text), Line.Ink,

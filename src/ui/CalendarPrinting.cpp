@@ -30,7 +30,7 @@ QComboBox* AddChoiceBox(QPrintPreviewDialog& ADialog, TYearMonth AShown, const T
     auto* Box = new QComboBox(&ADialog);
     Box->setObjectName(QStringLiteral("cboPrintChoice"));
     Box->setAccessibleName(QStringLiteral("인쇄할 내용"));
-    const std::vector<TPrintJob> Choices = PrintChoices(AShown);
+    const std::vector<TPrintJob> Choices = PrintChoices(AShown, AJob.MovingDays);
     for (std::size_t Index = 0; Index < Choices.size(); ++Index) {
         Box->addItem(PrintChoiceText(Choices[Index]));
         if (Choices[Index].Kind == AJob.Kind)
@@ -54,10 +54,10 @@ QComboBox* AddChoiceBox(QPrintPreviewDialog& ADialog, TYearMonth AShown, const T
 
 } // namespace
 
-std::vector<TPrintJob> PrintChoices(TYearMonth AShown) {
-    return {{TPrintKind::Month, AShown},
-            {TPrintKind::Year, {AShown.Year, 1}},
-            {TPrintKind::List, {AShown.Year, 1}}};
+std::vector<TPrintJob> PrintChoices(TYearMonth AShown, bool AMovingDays) {
+    return {{TPrintKind::Month, AShown, AMovingDays},
+            {TPrintKind::Year, {AShown.Year, 1}, AMovingDays},
+            {TPrintKind::List, {AShown.Year, 1}, AMovingDays}};
 }
 
 QString PrintChoiceText(const TPrintJob& AJob) {
@@ -79,7 +79,7 @@ void RunPrintPreview(QWidget* AParent, TYearMonth AShown, const TPrintJob& AJob,
     QPrintPreviewDialog Dialog(&Printer, AParent);
     Dialog.setWindowTitle(QStringLiteral("인쇄 미리 보기"));
     QComboBox* Choice = AddChoiceBox(Dialog, AShown, AJob);
-    const std::vector<TPrintJob> Choices = PrintChoices(AShown);
+    const std::vector<TPrintJob> Choices = PrintChoices(AShown, AJob.MovingDays);
     auto Chosen = [&] { return Choices[static_cast<std::size_t>(Choice->currentIndex())]; };
     // The pages are laid out when the preview asks for them, so that the chosen job and the
     // anniversaries as they are then are printed.
@@ -96,8 +96,9 @@ void RunPrintPreview(QWidget* AParent, TYearMonth AShown, const TPrintJob& AJob,
     Dialog.exec();
 }
 
-void SavePrintedPdf(IMainFormView& AView, TYearMonth AShown, const TPrintSources& ASources) {
-    const std::vector<TPrintJob> Choices = PrintChoices(AShown);
+void SavePrintedPdf(IMainFormView& AView, TYearMonth AShown, const TPrintSources& ASources,
+                    bool AMovingDays) {
+    const std::vector<TPrintJob> Choices = PrintChoices(AShown, AMovingDays);
     std::vector<TFileFilter> Filters;
     for (const TPrintJob& Job : Choices)
         Filters.push_back({PrintChoiceText(Job).toStdString() + " PDF", "*.pdf"});

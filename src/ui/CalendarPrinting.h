@@ -15,8 +15,9 @@ class IMainFormView;
 // painted by the one renderer.
 
 // The three jobs offered for a shown month, in the order the preview and the save dialog list
-// them: the month, its year's twelve pages, its year's family list.
-std::vector<TPrintJob> PrintChoices(TYearMonth AShown);
+// them: the month, its year's twelve pages, its year's family list. AMovingDays: the month pages
+// mark the 손없는날.
+std::vector<TPrintJob> PrintChoices(TYearMonth AShown, bool AMovingDays = false);
 // "2027년 2월", "2027년 달력 (12쪽)", "2027년 가족 기념일 목록".
 QString PrintChoiceText(const TPrintJob& AJob);
 
@@ -34,5 +35,7 @@ void RunPrintPreview(QWidget* AParent, TYearMonth AShown, const TPrintJob& AJob,
 
 // Saves the pages of one of the choices of AShown as a PDF file: the save dialog offers the
 // three (the month first), asks before replacing a file, writes beside it and renames, and then
-// says where the file went. Failures are said in the window's words.
-void SavePrintedPdf(IMainFormView& AView, TYearMonth AShown, const TPrintSources& ASources);
+// says where the file went. Failures are said in the window's words. AMovingDays as for
+// PrintChoices.
+void SavePrintedPdf(IMainFormView& AView, TYearMonth AShown, const TPrintSources& ASources,
+                    bool AMovingDays = false);

@@ -1,7 +1,7 @@
 #include "ui/FormSupport.h"
 
-#include "ui/EditInput.h"
 #include "RoruvVersion.h"
+#include "ui/EditInput.h"
 
 #include <QApplication>
 #include <QFont>
@@ -16,6 +16,11 @@
 #include <QTranslator>
 
 #include <iostream>
+
+QSettings UserSettings() {
+    return QSettings(QString::fromLatin1(SettingsApplication),
+                     QString::fromLatin1(SettingsApplication));
+}
 
 void SetUpApplication(QApplication& AApplication) {
     AApplication.setApplicationName(QString::fromUtf8(ApplicationTitle));

@@ -2,6 +2,7 @@
 
 #include "ui/FormView.h"
 
+#include <QSettings>
 #include <QString>
 
 #include <exception>
@@ -19,6 +20,12 @@ inline QString ToQString(const std::string& AText) {
 inline std::string ToStdString(const QString& AText) {
     return AText.toStdString();
 }
+
+// The window's own settings, kept between runs (the sync's server and calendar, the month view's
+// switches).
+QSettings UserSettings();
+// Its name, which the keyring's entries carry too.
+inline const char* const SettingsApplication = "qzRoruvIradadodUzidudiro";
 
 // The application title and the windows' font (a Korean one where it is installed).
 void SetUpApplication(QApplication& AApplication);

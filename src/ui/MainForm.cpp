@@ -349,13 +349,16 @@ static TPrintSources PrintSourcesOf(TMainFormLogic& ALogic) {
 void TfrmMain::btnPrintMonthClick() {
     const TYearMonth Shown = ui->MonthView->ShownMonth();
     RunGuarded(this, [&] {
-        RunPrintPreview(this, Shown, {TPrintKind::Month, Shown}, PrintSourcesOf(*FLogic));
+        RunPrintPreview(this, Shown, {TPrintKind::Month, Shown, ui->MonthView->MovingDays()},
+                        PrintSourcesOf(*FLogic));
     });
 }
 
 void TfrmMain::btnSaveMonthPdfClick() {
-    RunGuarded(
-        this, [&] { SavePrintedPdf(*this, ui->MonthView->ShownMonth(), PrintSourcesOf(*FLogic)); });
+    RunGuarded(this, [&] {
+        SavePrintedPdf(*this, ui->MonthView->ShownMonth(), PrintSourcesOf(*FLogic),
+                       ui->MonthView->MovingDays());
+    });
 }
 
 void TfrmMain::btnImportSpecifiedClick() {
@@ -369,7 +372,8 @@ void TfrmMain::btnExportSpecifiedClick() {
 void TfrmMain::btnPrintSpecifiedListClick() {
     const TYearMonth Shown = ui->MonthView->ShownMonth();
     RunGuarded(this, [&] {
-        RunPrintPreview(this, Shown, {TPrintKind::List, Shown}, PrintSourcesOf(*FLogic));
+        RunPrintPreview(this, Shown, {TPrintKind::List, Shown, ui->MonthView->MovingDays()},
+                        PrintSourcesOf(*FLogic));
     });
 }
 

@@ -18,6 +18,10 @@ const QColor HolidayColor(204, 0, 0);
 const QColor AnniversaryColor(110, 40, 150);
 const QColor LunarColor(100, 100, 100);
 const QColor TodayFrameColor(230, 120, 0);
+const QColor MovingDayColor(140, 80, 20);
+const QString MovingDayText = QStringLiteral("손없는날");
+// Where the window keeps the switch between runs.
+const QString MovingDaysKey = QStringLiteral("month-view/movingDays");
 
 // The small type of the lines under the solar day.
 QFont SmallFont(const QFont& AFont) {
@@ -84,6 +88,9 @@ public:
                                SmallMetrics.elidedText(AText, Qt::ElideRight, Area.width()));
             Top += SmallMetrics.height();
         };
+        // First under the day, so that a switch the user turned on shows in the smallest cell.
+        if (AIndex.data(TMonthViewModel::MovingDayRole).toBool())
+            Line(MovingDayText, MovingDayColor);
         Line(AIndex.data(TMonthViewModel::TermRole).toString(), TermColor);
         for (const QString& Holiday : AIndex.data(TMonthViewModel::HolidaysRole).toStringList())
             Line(Holiday, HolidayColor);
@@ -157,6 +164,12 @@ TMonthView::TMonthView(QWidget* AParent)
     connect(ui->btnToday, &QPushButton::clicked, this, [this] { SetChosen(FToday, true); });
     connect(ui->btnPrintMonth, &QPushButton::clicked, this, &TMonthView::PrintRequested);
     connect(ui->btnSaveMonthPdf, &QPushButton::clicked, this, &TMonthView::SavePdfRequested);
+    ui->chkMovingDays->setChecked(UserSettings().value(MovingDaysKey, false).toBool());
+    FModel->SetMovingDays(ui->chkMovingDays->isChecked());
+    connect(ui->chkMovingDays, &QCheckBox::toggled, this, [this](bool AOn) {
+        FModel->SetMovingDays(AOn);
+        UserSettings().setValue(MovingDaysKey, AOn);
+    });
     connect(ui->spnMonthYear, &QSpinBox::valueChanged, this, &TMonthView::PickerChanged);
     connect(ui->cboMonth, &QComboBox::currentIndexChanged, this, &TMonthView::PickerChanged);
 
@@ -190,6 +203,10 @@ void TMonthView::Refresh() {
 
 TYearMonth TMonthView::ShownMonth() const {
     return MonthOf(FChosen);
+}
+
+bool TMonthView::MovingDays() const {
+    return ui->chkMovingDays->isChecked();
 }
 
 void TMonthView::ChooseDay(const TSolarDateRec& ADate) {

@@ -36,6 +36,8 @@ public:
 
     TSolarDateRec ChosenDay() const { return FChosen; }
     TYearMonth ShownMonth() const;
+    // Whether the switch "손없는날" is on: the page marks them, and the printed pages too.
+    bool MovingDays() const;
     // Chooses ADate (the nearest day of the range for one outside it), turning the page to its
     // month; says DayChosen as a user's choice does.
     void ChooseDay(const TSolarDateRec& ADate);

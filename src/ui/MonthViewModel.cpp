@@ -1,5 +1,6 @@
 #include "ui/MonthViewModel.h"
 
+#include "facts/CalendarFacts.h"
 #include "ui/FormSupport.h"
 
 #include <QColor>
@@ -34,6 +35,18 @@ void TMonthViewModel::SetPage(TMonthPage APage) {
     emit dataChanged(index(0, 0), index(MonthPageWeeks - 1, MonthPageColumns - 1));
 }
 
+void TMonthViewModel::SetMovingDays(bool AMark) {
+    if (AMark == FMovingDays)
+        return;
+    FMovingDays = AMark;
+    emit dataChanged(index(0, 0), index(MonthPageWeeks - 1, MonthPageColumns - 1));
+}
+
+// The days of the weeks around are marked on their own month's page, as on paper.
+bool TMonthViewModel::IsMarkedMovingDay(const TMonthCell& ACell) const {
+    return FMovingDays && ACell.InMonth && IsSonFreeDay(ACell.Facts.Lunar);
+}
+
 const TMonthCell* TMonthViewModel::Cell(const QModelIndex& AIndex) const {
     if (!AIndex.isValid() || AIndex.model() != this)
         return nullptr;
@@ -63,7 +76,8 @@ QVariant TMonthViewModel::data(const QModelIndex& AIndex, int ARole) const {
         return QString::number(Cell->Solar.Day);
     case Qt::AccessibleTextRole:
     case Qt::ToolTipRole:
-        return ToQString(CellAccessibleText(*Cell));
+        return ToQString(CellAccessibleText(*Cell) +
+                         (IsMarkedMovingDay(*Cell) ? ", 손없는날" : ""));
     case Qt::ForegroundRole:
         if (Cell->IsRedDay())
             return Paler(RedDayColor, Cell->InMonth);
@@ -93,6 +107,8 @@ QVariant TMonthViewModel::data(const QModelIndex& AIndex, int ARole) const {
         return Cell->InMonth;
     case RedDayRole:
         return Cell->IsRedDay();
+    case MovingDayRole:
+        return IsMarkedMovingDay(*Cell);
     default:
         return {};
     }

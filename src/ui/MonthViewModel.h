@@ -20,6 +20,7 @@ public:
         TodayRole,                // bool
         InMonthRole,              // bool: a day of the page's month, not of the weeks around it
         RedDayRole,               // bool: a Sunday or holiday
+        MovingDayRole,            // bool: a 손없는날 of the month, while they are marked
     };
 
     explicit TMonthViewModel(QObject* AParent = nullptr);
@@ -27,6 +28,9 @@ public:
     // Shows APage from now on; the cells change in place, so the view keeps its current cell.
     void SetPage(TMonthPage APage);
     const TMonthPage& Page() const { return FPage; }
+    // Marks the 손없는날 of the page's month, or no longer.
+    void SetMovingDays(bool AMark);
+    bool MovingDays() const { return FMovingDays; }
     // The cell at AIndex; nullptr for an index that names none.
     const TMonthCell* Cell(const QModelIndex& AIndex) const;
     // The index of a day on the page; invalid when the page does not show it.
@@ -40,5 +44,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& AIndex) const override;
 
 private:
+    bool IsMarkedMovingDay(const TMonthCell& ACell) const;
+
     TMonthPage FPage;
+    bool FMovingDays = false;
 };

@@ -17,8 +17,6 @@
 
 namespace {
 
-const char* const SettingsOrganization = "qzRoruvIradadodUzidudiro";
-const char* const SettingsApplication = "qzRoruvIradadodUzidudiro";
 const char* const RunningText = "서버와 동기화하는 중입니다...";
 const char* const FindingText = "서버에서 캘린더를 찾는 중입니다...";
 const char* const FoundText = "캘린더 {0}개를 찾았습니다.";
@@ -34,11 +32,6 @@ const char* const HttpQuestion =
 const char* const HttpAllowedKey = "httpAllowedHosts";
 // The calendar list's item data: a calendar's address, or this for "새 캘린더 만들기…".
 const char* const NewCalendarMark = "new:";
-
-QSettings UserSettings() {
-    return QSettings(QString::fromLatin1(SettingsOrganization),
-                     QString::fromLatin1(SettingsApplication));
-}
 
 QString Multiline(const std::string& AText) {
     return ToQString(AText).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

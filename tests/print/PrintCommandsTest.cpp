@@ -108,6 +108,20 @@ TEST_F(PrintCommands, AMonthIsOneA4LandscapePageOfSearchableTextInEmbeddedFonts)
         EXPECT_NE(Line.find(" yes "), std::string::npos) << "not embedded: " << Line;
 }
 
+TEST_F(PrintCommands, MovingDaysMarksTheSonFreeDaysOnThePage) {
+    auto Marks = [](const std::string& AText) {
+        int Count = 0;
+        for (auto At = AText.find("손없는날"); At != std::string::npos;
+             At = AText.find("손없는날", At + 1))
+            ++Count;
+        return Count;
+    };
+    ASSERT_EQ(Print("month 2025-07 --moving-days").Status, 0);
+    EXPECT_EQ(Marks(Tool("pdftotext calendar-2025-07.pdf -")), 6);
+    ASSERT_EQ(Print("month 2025-07 --force").Status, 0);
+    EXPECT_EQ(Marks(Tool("pdftotext calendar-2025-07.pdf -")), 0);
+}
+
 TEST_F(PrintCommands, AYearIsTwelveMonthPagesWithTheHolidaysAndTheirSubstituteDays) {
     const TRun Run = Print("year 2027");
     ASSERT_EQ(Run.Status, 0) << Run.Err;
@@ -201,10 +215,11 @@ TEST_F(PrintCommands, AnExistingFileIsReplacedOnlyWithForce) {
 // A file that another program makes at the name after roruv found it free is kept. The
 // anniversaries come through a pipe, which holds roruv until the other file is there.
 TEST_F(PrintCommands, AFileMadeMeanwhileIsNeverReplacedWithoutForce) {
-    const TRun Run = Shell(
-        FFolder, "mkfifo a.pipe && { exec 3>a.pipe; echo other >list.pdf;"
-                 " printf '[a]\\nMonth=8\\nDay=15\\nSummary=T1\\n' >&3; exec 3>&-; } & " +
-                     Quoted(Roruv) + " --data a.pipe print list 2025 -o list.pdf; s=$?; wait; exit $s");
+    const TRun Run =
+        Shell(FFolder, "mkfifo a.pipe && { exec 3>a.pipe; echo other >list.pdf;"
+                       " printf '[a]\\nMonth=8\\nDay=15\\nSummary=T1\\n' >&3; exec 3>&-; } & " +
+                           Quoted(Roruv) +
+                           " --data a.pipe print list 2025 -o list.pdf; s=$?; wait; exit $s");
     EXPECT_EQ(Run.Status, 1) << Run.Err;
     EXPECT_NE(Run.Err.find("list.pdf 파일이 이미 존재합니다."), std::string::npos) << Run.Err;
     EXPECT_EQ(ReadText(FFolder / "list.pdf"), "other\n");

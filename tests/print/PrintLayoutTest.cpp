@@ -117,6 +117,44 @@ TEST(PrintLayout, ACellShowsItsLunarDayTermHolidaysAndAnniversaries) {
     EXPECT_EQ(CellOfDay(First, 30).Lunar, "1.1");
 }
 
+struct TMovingCase {
+    TYearMonth Month;
+    std::vector<int> Days; // the solar days marked
+};
+
+TEST(PrintLayout, AskedForThemThePageMarksTheSonFreeDaysOfTheMonthAlone) {
+    const TMovingCase Cases[] = {
+        // 음력 6월 has a 30th (the 24th), then 윤6월 from the 25th: its 9th falls in August.
+        {{2025, 7}, {3, 4, 13, 14, 23, 24}},
+        // 윤6월 has no 30th: 7월 starts on the 23rd, its 9th on the 31st.
+        {{2025, 8}, {2, 3, 12, 13, 22, 31}},
+    };
+    for (const TMovingCase& Case : Cases) {
+        SCOPED_TRACE(testing::Message() << Case.Month.Year << "-" << Case.Month.Month);
+        const TMonthSheet Marked = LayOutMonth(Case.Month, Holidays(), nullptr, true);
+        std::vector<int> Days;
+        for (const TMonthSheetCell& Cell : Marked.Cells)
+            if (!Cell.MovingDay.empty()) {
+                EXPECT_EQ(Cell.MovingDay, "손없는날");
+                // The days of the months around stay unmarked, as they show nothing else.
+                EXPECT_NE(Cell.Day.Ink, TInk::Pale);
+                Days.push_back(std::stoi(Cell.Day.Text));
+            }
+        EXPECT_EQ(Days, Case.Days);
+        // Unasked, and for a year's pages asked through the job.
+        for (const TMonthSheetCell& Cell : LayOutMonth(Case.Month, Holidays(), nullptr).Cells)
+            EXPECT_TRUE(Cell.MovingDay.empty());
+        const TPrintSheets Year =
+            LayOut({TPrintKind::Year, {Case.Month.Year, 1}, true}, Holidays(), nullptr);
+        EXPECT_EQ(CellOfDay(Year.Months[Case.Month.Month - 1], Case.Days.front()).MovingDay,
+                  "손없는날");
+    }
+    // Before the range's first lunar day nothing is marked.
+    const TMonthSheet First = LayOutMonth({1881, 1}, Holidays(), nullptr, true);
+    for (int Day = 1; Day < 30; ++Day)
+        EXPECT_TRUE(CellOfDay(First, Day).MovingDay.empty());
+}
+
 TEST(PrintLayout, ACellThatCannotHoldEveryLineEndsWithHowManyAreLeft) {
     const std::vector<TPrintText> Seven(7, {"제사", TInk::Anniversary});
     const double SixWeeks = 77.4; // a row of a six-week month: room for five lines

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTableView>
 #include <QToolButton>
 
@@ -200,6 +201,44 @@ TEST_F(MonthViewWidgetTest, TheGridFollowsTheAnniversaryFile) {
     EXPECT_TRUE(Notice.startsWith(QString::fromUtf8("기념일 파일을 다시 읽을 수 없어")))
         << Notice.toStdString();
     EXPECT_EQ(Shown(), QStringList{QString::fromUtf8("할머니 생신 (윤)")});
+}
+
+TEST_F(MonthViewWidgetTest, TheSwitchMarksTheMonthsSonFreeDaysAndIsRememberedInANewWindow) {
+    // A settings folder of the test's own: the switch starts off.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(Temp.Folder()));
+    auto MarkedDays = [this] {
+        std::vector<std::string> Days;
+        for (int Row = 0; Row < Grid->model()->rowCount(); ++Row)
+            for (int Column = 0; Column < Grid->model()->columnCount(); ++Column) {
+                const QModelIndex Index = Grid->model()->index(Row, Column);
+                if (Index.data(TMonthViewModel::MovingDayRole).toBool())
+                    Days.push_back(Index.data().toString().toStdString());
+            }
+        return Days;
+    };
+    Open();
+    auto* Switch = Find<QCheckBox>(*Form, "chkMovingDays");
+    EXPECT_EQ(Switch->text(), QString::fromUtf8("손없는날"));
+    EXPECT_FALSE(Switch->isChecked());
+    EXPECT_TRUE(MarkedDays().empty());
+
+    Switch->click();
+    // 음력 6월 9, 10, 19, 20, 29, 30; not 윤6월 9 and 10 on 8월 2 and 3, the next page's.
+    const std::vector<std::string> July{"3", "4", "13", "14", "23", "24"};
+    EXPECT_EQ(MarkedDays(), July);
+    EXPECT_TRUE(IndexOf(MakeSolarDate(2025, 7, 24))
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .endsWith(QString::fromUtf8("오늘, 손없는날")));
+
+    Open();
+    EXPECT_TRUE(Find<QCheckBox>(*Form, "chkMovingDays")->isChecked());
+    EXPECT_EQ(MarkedDays(), July);
+    Find<QCheckBox>(*Form, "chkMovingDays")->click();
+    EXPECT_TRUE(MarkedDays().empty());
+    Open();
+    EXPECT_FALSE(Find<QCheckBox>(*Form, "chkMovingDays")->isChecked());
 }
 
 } // namespace

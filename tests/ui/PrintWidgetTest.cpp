@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 #include "WidgetSupport.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -16,6 +17,7 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -63,6 +65,8 @@ TEST_F(PrintWidgetTest, ThePreviewOpensOnTheShownMonthWithTheYearAndTheListToCho
 
 TEST_F(PrintWidgetTest, SavingAsPdfWritesTheShownMonthWhereTheSaveDialogSays) {
     const std::string Path = Temp / "february.pdf";
+    // The switch of the month view goes to paper too.
+    Find<QCheckBox>(*Form, "chkMovingDays")->click();
     QString Notice;
     WithModals(
         [&] { Find<QPushButton>(*Form, "btnSaveMonthPdf")->click(); },
@@ -83,6 +87,14 @@ TEST_F(PrintWidgetTest, SavingAsPdfWritesTheShownMonthWhereTheSaveDialogSays) {
     std::ifstream In(Path, std::ios::binary);
     const std::string Bytes{std::istreambuf_iterator<char>(In), {}};
     EXPECT_EQ(Bytes.substr(0, 5), "%PDF-");
+    std::string Text;
+    if (FILE* Pipe = ::popen(("pdftotext '" + Path + "' -").c_str(), "r")) {
+        for (int Char; (Char = std::fgetc(Pipe)) != EOF;)
+            Text += static_cast<char>(Char);
+        ::pclose(Pipe);
+    }
+    EXPECT_NE(Text.find("손없는날"), std::string::npos) << Text;
+    Find<QCheckBox>(*Form, "chkMovingDays")->click();
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // Writes PNG pictures of the windows as the user meets them, for a look at the layout and the
 // texts: the window at start with today's month, the month view on a month with a leap month
 // (2025-07) and on 설날 and 추석 with their substitute days (2025-01, 2025-10) with a chosen
-// day's facts, the two pages (the anniversary page with its next dates and two reminders chosen),
-// the anniversary dialog for a new and a stored leap-month anniversary and for a 기일 held on its
-// eve, a notice, a question, the
-// save dialog and the completion notice, and the window at its smallest size.
+// day's facts, the same leap month with its 손없는날 marked, the two pages (the anniversary page
+// with its next dates and two reminders chosen), the anniversary dialog for a new and a stored
+// leap-month anniversary and for a 기일 held on its eve, a notice, a question, the save dialog and
+// the completion notice, and the window at its smallest size.
 //   ui_screenshots OUTPUT_FOLDER
 // Run it on a real X server with a window manager (Xvfb and openbox): the pictures are taken
 // from the screen, title bars included. The anniversary file is a temporary one.
@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -75,6 +76,8 @@ int main(int argc, char* argv[]) {
         return 2;
 
     QTemporaryDir DataFolder;
+    // The window's settings too, so that the switches turned on here stay out of the user's.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, DataFolder.path());
     const std::string DataPath = DataFolder.filePath("SpecifiedData.dat").toStdString();
     {
         TSpecifiedDateController Store(DataPath);
@@ -105,6 +108,12 @@ int main(int argc, char* argv[]) {
         Month->ChooseDay(Day);
         Shots.Save(MainForm, Name);
     }
+    // The 손없는날 marked, on the leap month's page.
+    auto* MovingDays = MainForm.findChild<QCheckBox*>("chkMovingDays");
+    Month->ChooseDay(MakeSolarDate(2025, 7, 25));
+    MovingDays->click();
+    Shots.Save(MainForm, "month-moving-days-2025-07.png");
+    MovingDays->click();
     Month->ChooseDay(MakeSolarDate(2026, 12, 16));
 
     // A leap month in the conversion notice.

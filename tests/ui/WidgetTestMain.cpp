@@ -3,6 +3,8 @@
 #include "ui/FormSupport.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,10 @@ int main(int argc, char* argv[]) {
     qputenv("XDG_DATA_DIRS", RORUV_BINARY_DIR "/share");
     QtDefaultHandler = qInstallMessageHandler(FailOnModelComplaints);
     QApplication Application(argc, argv);
+    // The window's settings (a switch a test turns on) go to a folder of the run's own, never
+    // into the user's.
+    const QTemporaryDir Settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Settings.path());
     SetUpApplication(Application);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
