@@ -20,7 +20,7 @@ TCalendarDataSaver::TCalendarDataSaver(std::string APath, TTextEncoding AEncodin
     : FFilePath(std::move(APath)),
       FFileStream(std::make_unique<TAtomicFile>(ExpandFileName(FFilePath))), FEncoding(AEncoding) {
     // Room for a block and the entry that fills it, so that the buffer grows no more.
-    FOut.reserve(OutBlockSize + 64 * 1024);
+    FOut.reserve(OutBlockSize + 16 * 1024);
 }
 
 TCalendarDataSaver::~TCalendarDataSaver() = default;

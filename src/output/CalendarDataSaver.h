@@ -45,8 +45,10 @@ protected:
     // The file's bytes not yet handed to the file: a writer appends its lines here straight in
     // its encoding, each ending in CR LF, and calls EntryWritten after each entry.
     std::string FOut;
-    // Hands the bytes over to the file in large blocks, so that the file is written in few
-    // system calls and the buffer stays small whatever the calendar's size.
+    // Hands the bytes over to the file in blocks of OutBlockSize, written from where they stand,
+    // so that the buffer stays small whatever the calendar's size. A larger block saves a few
+    // system calls but costs a page fault for every 4 KB of its first use, more than it saves
+    // (bench/README.md).
     void EntryWritten() {
         if (FOut.size() >= OutBlockSize)
             HandOver();
@@ -56,7 +58,7 @@ protected:
     std::unique_ptr<TAtomicFile> FFileStream;
 
 private:
-    static constexpr std::size_t OutBlockSize = 1024 * 1024;
+    static constexpr std::size_t OutBlockSize = 64 * 1024;
     void HandOver();
 
     TTextEncoding FEncoding;
