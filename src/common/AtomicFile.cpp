@@ -315,18 +315,17 @@ void TAtomicFile::Write(const void* AData, std::size_t ACount) {
     const char* bytes = static_cast<const char*>(AData);
     if (FBuffer.size() + ACount > BufferSize)
         Flush();
-    if (ACount >= BufferSize) {
-        FBuffer.assign(bytes, bytes + ACount);
-        Flush();
-        return;
-    }
+    // A block as large as the buffer is written from where it stands: copying it first would
+    // only cost time.
+    if (ACount >= BufferSize)
+        return WriteAll(bytes, ACount);
     FBuffer.insert(FBuffer.end(), bytes, bytes + ACount);
 }
 
-void TAtomicFile::Flush() {
+void TAtomicFile::WriteAll(const char* ABytes, std::size_t ACount) {
     std::size_t done = 0;
-    while (done < FBuffer.size()) {
-        const ssize_t n = ::write(FFd, FBuffer.data() + done, FBuffer.size() - done);
+    while (done < ACount) {
+        const ssize_t n = ::write(FFd, ABytes + done, ACount - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -336,6 +335,10 @@ void TAtomicFile::Flush() {
             FailWrite(ENOSPC);
         done += static_cast<std::size_t>(n);
     }
+}
+
+void TAtomicFile::Flush() {
+    WriteAll(FBuffer.data(), FBuffer.size());
     FBuffer.clear();
 }
 

@@ -76,6 +76,7 @@ private:
     void OpenNamed();
     void NameUnnamed();
     void Flush();
+    void WriteAll(const char* ABytes, std::size_t ACount);
     void Discard() noexcept;
     [[noreturn]] void FailWrite(int AErrno);
 

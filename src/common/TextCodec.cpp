@@ -53,15 +53,6 @@ char* PutCodePoint(char* AOut, char32_t ACode) {
     return PutUnit(AOut, 0xDC00 + (ACode & 0x3FF));
 }
 
-// Four ASCII bytes as four UTF-16LE code units: each byte moves to the low half of its own
-// 16-bit lane, which a little-endian machine stores as the bytes of UTF-16LE.
-constexpr std::uint64_t WidenFour(std::uint32_t AFour) {
-    std::uint64_t x = AFour;
-    x = (x | (x << 16)) & 0x0000FFFF0000FFFFu;
-    return (x | (x << 8)) & 0x00FF00FF00FF00FFu;
-}
-static_assert(WidenFour(0x44434241u) == 0x0044004300420041u);
-
 std::string DecodeUtf16(std::string_view ABytes, bool ALittleEndian) {
     auto unitAt = [&](std::size_t AIndex) -> char16_t {
         const auto first = static_cast<unsigned char>(ABytes[AIndex]);
@@ -225,6 +216,10 @@ void AppendUtf16LE(std::string& AOut, std::string_view AUtf8) {
         }
         if (p == end)
             break;
+        if (*p < 0x80) { // the ASCII of a short text or a run's tail
+            out = PutUnit(out, *p++);
+            continue;
+        }
         const std::size_t length = Utf8CharLength(
             std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)));
         if (length == 0) {

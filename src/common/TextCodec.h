@@ -1,6 +1,9 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +40,36 @@ void AppendEncoded(std::string& AOut, std::string_view AUtf8, TTextEncoding AEnc
 
 // Appends the UTF-16LE code units of UTF-8 text to AOut, as AppendEncoded does.
 void AppendUtf16LE(std::string& AOut, std::string_view AUtf8);
+
+// Four ASCII bytes as four UTF-16LE code units: each byte moves to the low half of its own
+// 16-bit lane, which a little-endian machine stores as the bytes of UTF-16LE.
+constexpr std::uint64_t WidenFour(std::uint32_t AFour) {
+    std::uint64_t x = AFour;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFu;
+    return (x | (x << 8)) & 0x00FF00FF00FF00FFu;
+}
+static_assert(WidenFour(0x44434241u) == 0x0044004300420041u);
+
+// Appends ASCII text (no byte above 0x7F: digits, the program's own fixed texts) as UTF-16LE;
+// the same as AppendUtf16LE for such text, with none of its checks, for the short pieces of a
+// file's lines.
+inline void AppendAsciiUtf16LE(std::string& AOut, std::string_view AAscii) {
+    const std::size_t start = AOut.size();
+    AOut.resize(start + 2 * AAscii.size()); // the high bytes are the zeros resize writes
+    char* out = AOut.data() + start;
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little)
+        for (; i + 4 <= AAscii.size(); i += 4) {
+            std::uint32_t four;
+            std::memcpy(&four, AAscii.data() + i, 4);
+            const std::uint64_t wide = WidenFour(four);
+            std::memcpy(out + 2 * i, &wide, 8);
+        }
+    for (char* rest = out + 2 * i; const char c : AAscii.substr(i)) {
+        *rest = c;
+        rest += 2;
+    }
+}
 
 // The encoding the user's locale (LC_ALL, LC_CTYPE, LANG) types text in, as iconv names it.
 // "UTF-8" for the C and POSIX locales, whose encoding is ASCII, so that scripts and cron jobs

@@ -2,6 +2,7 @@
 
 #include "conversion/qzLunarDateConverter.h"
 
+#include <charconv>
 #include <fmt/format.h>
 #include <iterator>
 #include <utility>
@@ -155,7 +156,13 @@ std::string TLunarCalendarDataGenerator::FormatDayLabel(TLunarDaysDisplayType AD
         if (ADay == LastDayOfMonth)
             return fmt::format("{0}({1})", LastDayWord, ADate.Day);
     }
-    // The last day shows its real number, 29 or 30, never 99.
-    return fmt::format("{0}{1}.{2}", ADate.IsLeapMonth ? LeapPrefix : std::string_view{},
-                       ADate.Month, ADate.Day);
+    // The last day shows its real number, 29 or 30, never 99. Built by hand: fmt::format of
+    // this label was a quarter of the instructions of a whole lunar calendar file
+    // (bench/README.md).
+    std::string label(ADate.IsLeapMonth ? LeapPrefix : std::string_view{});
+    char digits[8];
+    label.append(digits, std::to_chars(digits, digits + sizeof digits, ADate.Month).ptr);
+    label.push_back('.');
+    label.append(digits, std::to_chars(digits, digits + sizeof digits, ADate.Day).ptr);
+    return label;
 }

@@ -4,6 +4,7 @@
 #include "common/Exception.h"
 #include "common/UserText.h"
 
+#include <array>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <iterator>
@@ -149,38 +150,117 @@ std::optional<std::string> AnniversaryIDOfUID(std::string_view AUID) {
     return id;
 }
 
-void AppendPhoneHeader(std::string& AOut) {
-    AOut.append("BEGIN:VCALENDAR\r\nPRODID:").append(ICalProductID);
-    AOut.append("\r\nVERSION:2.0\r\nMETHOD:PUBLISH\r\n"
-                "BEGIN:VTIMEZONE\r\nTZID:Asia/Seoul\r\nX-LIC-LOCATION:Asia/Seoul\r\n"
-                "BEGIN:STANDARD\r\nTZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\nTZNAME:KST\r\n"
-                "DTSTART:19700101T000000Z\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n");
+namespace {
+
+// A fixed ASCII text of the phone form, in both encodings, made when the program is built, so
+// that writing it in UTF-16LE is one copy.
+template <std::size_t N> struct TFixedText {
+    std::array<char, N - 1> Utf8{};
+    std::array<char, 2 * (N - 1)> Utf16LE{};
+    consteval TFixedText(const char (&AText)[N]) {
+        for (std::size_t i = 0; i + 1 < N; ++i) {
+            Utf8[i] = AText[i];
+            Utf16LE[2 * i] = AText[i];
+        }
+    }
+};
+
+// Where the phone form's lines go: its fixed texts (Fixed), other ASCII (Ascii: digits, time
+// stamps) and the entry's texts (Text), appended to a string in one encoding. In UTF-16LE they
+// go straight into the file's bytes, with no UTF-8 copy of the lines in between.
+struct TUtf8Lines {
+    std::string& Out;
+    template <std::size_t N> void Fixed(const TFixedText<N>& AText) {
+        Out.append(AText.Utf8.data(), AText.Utf8.size());
+    }
+    void Ascii(std::string_view AText) { Out.append(AText); }
+    void Text(std::string_view AText) { Out.append(AText); }
+};
+struct TUtf16LELines {
+    std::string& Out;
+    template <std::size_t N> void Fixed(const TFixedText<N>& AText) {
+        Out.append(AText.Utf16LE.data(), AText.Utf16LE.size());
+    }
+    void Ascii(std::string_view AText) { AppendAsciiUtf16LE(Out, AText); }
+    void Text(std::string_view AText) { AppendUtf16LE(Out, AText); }
+};
+
+// Calls AWrite with the lines of AOut's encoding.
+template <typename TWrite>
+void WithLines(std::string& AOut, TTextEncoding AEncoding, const TWrite& AWrite) {
+    if (AEncoding == TTextEncoding::Utf16LE)
+        AWrite(TUtf16LELines{AOut});
+    else
+        AWrite(TUtf8Lines{AOut});
 }
 
-void AppendPhoneEvent(std::string& AOut, const TCalendarData& AData, std::string_view ACreated) {
-    const TEventDays eventDays = EventDaysOf(AData);
-    AOut.append("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:");
-    AppendDate(AOut, eventDays.Start);
-    AOut.append("\r\nDTEND;VALUE=DATE:");
-    AppendDate(AOut, eventDays.End);
-    AOut.append("\r\nCREATED:").append(ACreated);
-    AOut.append("\r\nDESCRIPTION:");
-    // Only a solar term has a description (its minute); the others' line stays empty.
-    if (!AData.Description().empty())
-        AOut.append(EscapeLineBreaks(AData.Description()));
-    AOut.append("\r\nLAST-MODIFIED:").append(ACreated);
-    AOut.append("\r\nLOCATION:");
-    AOut.append("\r\nSEQUENCE:0");
-    AOut.append("\r\nSTATUS:CONFIRMED");
-    AOut.append("\r\nSUMMARY:");
-    const std::string_view summary = AData.Summary();
-    // A summary fit for one line; everything else stays as stored.
-    if (HasLineBreak(summary))
-        AOut.append(EscapeLineBreaks(summary));
+template <typename TLines> void PutDate(TLines AOut, const std::chrono::year_month_day& ADate) {
+    char digits[8];
+    char* end = PutFixedDigits(digits, static_cast<unsigned>(static_cast<int>(ADate.year())), 4);
+    end = PutFixedDigits(end, static_cast<unsigned>(ADate.month()), 2);
+    end = PutFixedDigits(end, static_cast<unsigned>(ADate.day()), 2);
+    AOut.Ascii(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+// A text fit for one line: its line breaks escaped, everything else as stored.
+template <typename TLines> void PutOneLineText(TLines AOut, std::string_view AText) {
+    if (HasLineBreak(AText))
+        AOut.Text(EscapeLineBreaks(AText));
     else
-        AOut.append(summary);
-    AOut.append("\r\nTRANSP:TRANSPARENT");
-    AOut.append("\r\nEND:VEVENT\r\n");
+        AOut.Text(AText);
+}
+
+template <typename TLines>
+void PutPhoneEvent(TLines AOut, const TCalendarData& AData, std::string_view ACreated) {
+    static constexpr TFixedText Start("BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:");
+    static constexpr TFixedText End("\r\nDTEND;VALUE=DATE:");
+    static constexpr TFixedText Created("\r\nCREATED:");
+    static constexpr TFixedText Description("\r\nDESCRIPTION:");
+    static constexpr TFixedText Modified("\r\nLAST-MODIFIED:");
+    static constexpr TFixedText Summary(
+        "\r\nLOCATION:\r\nSEQUENCE:0\r\nSTATUS:CONFIRMED\r\nSUMMARY:");
+    static constexpr TFixedText Close("\r\nTRANSP:TRANSPARENT\r\nEND:VEVENT\r\n");
+    const TEventDays eventDays = EventDaysOf(AData);
+    AOut.Fixed(Start);
+    PutDate(AOut, eventDays.Start);
+    AOut.Fixed(End);
+    PutDate(AOut, eventDays.End);
+    AOut.Fixed(Created);
+    AOut.Ascii(ACreated);
+    AOut.Fixed(Description);
+    // Only a solar term has a description (its minute); the others' line stays empty.
+    PutOneLineText(AOut, AData.Description());
+    AOut.Fixed(Modified);
+    AOut.Ascii(ACreated);
+    AOut.Fixed(Summary);
+    PutOneLineText(AOut, AData.Summary());
+    AOut.Fixed(Close);
+}
+
+} // namespace
+
+void AppendPhoneHeader(std::string& AOut, TTextEncoding AEncoding) {
+    static constexpr TFixedText Start("BEGIN:VCALENDAR\r\nPRODID:");
+    static constexpr TFixedText Rest(
+        "\r\nVERSION:2.0\r\nMETHOD:PUBLISH\r\n"
+        "BEGIN:VTIMEZONE\r\nTZID:Asia/Seoul\r\nX-LIC-LOCATION:Asia/Seoul\r\n"
+        "BEGIN:STANDARD\r\nTZOFFSETFROM:+0900\r\nTZOFFSETTO:+0900\r\nTZNAME:KST\r\n"
+        "DTSTART:19700101T000000Z\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n");
+    WithLines(AOut, AEncoding, [](auto ALines) {
+        ALines.Fixed(Start);
+        ALines.Ascii(ICalProductID);
+        ALines.Fixed(Rest);
+    });
+}
+
+void AppendPhoneFooter(std::string& AOut, TTextEncoding AEncoding) {
+    static constexpr TFixedText Footer("END:VCALENDAR\r\n");
+    WithLines(AOut, AEncoding, [](auto ALines) { ALines.Fixed(Footer); });
+}
+
+void AppendPhoneEvent(std::string& AOut, const TCalendarData& AData, std::string_view ACreated,
+                      TTextEncoding AEncoding) {
+    WithLines(AOut, AEncoding, [&](auto ALines) { PutPhoneEvent(ALines, AData, ACreated); });
 }
 
 TStandardEventWriter::TStandardEventWriter(TReminderDays AReminders)

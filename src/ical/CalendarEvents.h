@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/TextCodec.h"
 #include "generation/CalendarData.h"
 #include "generation/ReminderDays.h"
 #include "ical/ICalendar.h"
@@ -54,15 +55,21 @@ std::optional<std::string> AnniversaryIDOfUID(std::string_view AUID);
 
 // ---- The phone form
 
+// The phone form's lines are appended to AOut in AEncoding: UTF-16LE straight into a file's
+// bytes, or the program's UTF-8.
+
 // The phone form's calendar: PRODID, METHOD:PUBLISH and the Asia/Seoul time zone before the
-// events, and the closing line (TICalWriter::AppendFooter) after them.
-void AppendPhoneHeader(std::string& AOut);
+// events, and the closing line after them.
+void AppendPhoneHeader(std::string& AOut, TTextEncoding AEncoding = TTextEncoding::Utf8);
+void AppendPhoneFooter(std::string& AOut, TTextEncoding AEncoding = TTextEncoding::Utf8);
 
 // Appends the twelve lines of an entry's all-day event in the phone form: no UID and no
-// alarm, the creation time ACreated (local time) as CREATED and LAST-MODIFIED, an empty
-// DESCRIPTION and LOCATION where the entry has none, and texts as stored but for their line
-// breaks, written as \n.
-void AppendPhoneEvent(std::string& AOut, const TCalendarData& AData, std::string_view ACreated);
+// alarm, the creation time ACreated (local time, "YYYYMMDDTHHMMSS") as CREATED and
+// LAST-MODIFIED, an empty DESCRIPTION and LOCATION where the entry has none, and texts as
+// stored but for their line breaks, written as \n. A text that is not UTF-8 keeps its bytes in
+// UTF-8 and has U+FFFD for each of them in UTF-16LE.
+void AppendPhoneEvent(std::string& AOut, const TCalendarData& AData, std::string_view ACreated,
+                      TTextEncoding AEncoding = TTextEncoding::Utf8);
 
 // ---- The standard form
 

@@ -18,23 +18,20 @@ std::string ExpandFileName(const std::string& APath) {
 
 TCalendarDataSaver::TCalendarDataSaver(std::string APath, TTextEncoding AEncoding)
     : FFilePath(std::move(APath)),
-      FFileStream(std::make_unique<TAtomicFile>(ExpandFileName(FFilePath))), FEncoding(AEncoding) {}
+      FFileStream(std::make_unique<TAtomicFile>(ExpandFileName(FFilePath))), FEncoding(AEncoding) {
+    // Room for a block and the entry that fills it, so that the buffer grows no more.
+    FOut.reserve(OutBlockSize + 16 * 1024);
+}
 
 TCalendarDataSaver::~TCalendarDataSaver() = default;
 
 void TCalendarDataSaver::Commit() {
+    HandOver();
     FFileStream->Commit(FKeepExisting ? TAtomicFile::TPlacement::KeepExisting
                                       : TAtomicFile::TPlacement::Replace);
 }
 
-void TCalendarDataSaver::WriteLines(std::string_view ALines) {
-    if (FEncoding == TTextEncoding::Utf8) // the text is its own encoding: no copy
-        return WriteBytes(ALines.data(), ALines.size());
-    FEncoded.clear();
-    AppendEncoded(FEncoded, ALines, FEncoding);
-    WriteBytes(FEncoded.data(), FEncoded.size());
-}
-
-void TCalendarDataSaver::WriteBytes(const void* AData, std::size_t ACount) {
-    FFileStream->Write(AData, ACount);
+void TCalendarDataSaver::HandOver() {
+    FFileStream->Write(FOut.data(), FOut.size());
+    FOut.clear();
 }

@@ -14,8 +14,8 @@ class TCalendarData;
 // Commit: a writer that is destroyed without it leaves whatever stood at the path untouched.
 // A concrete writer knows one calendar format; the caller calls BeginSave, AddData once per
 // entry, EndSave and Commit, in that order. The lines themselves come from the iCalendar unit;
-// each writer names the encoding of its format, and this class owns the file and encodes every
-// line once.
+// each writer names the encoding of its format and appends its lines in that encoding to the
+// buffer that this class owns and writes to the file.
 class TCalendarDataSaver {
 public:
     // Raises EFCreateError ("파일을 만들 수 없습니다: ...") when the file cannot be made, and
@@ -40,16 +40,27 @@ public:
     const std::string& FilePath() const { return FFilePath; }
 
 protected:
-    // Appends several lines at once, each already ending in CR LF, in the writer's encoding.
-    void WriteLines(std::string_view ALines);
-    // Appends bytes as they are.
-    void WriteBytes(const void* AData, std::size_t ACount);
+    // The writer's encoding, which its lines are appended in.
+    TTextEncoding Encoding() const { return FEncoding; }
+    // The file's bytes not yet handed to the file: a writer appends its lines here straight in
+    // its encoding, each ending in CR LF, and calls EntryWritten after each entry.
+    std::string FOut;
+    // Hands the bytes over to the file in blocks of OutBlockSize, written from where they stand,
+    // so that the buffer stays small whatever the calendar's size. A larger block saves a few
+    // system calls but costs a page fault for every 4 KB of its first use, more than it saves
+    // (bench/README.md).
+    void EntryWritten() {
+        if (FOut.size() >= OutBlockSize)
+            HandOver();
+    }
 
     std::string FFilePath;
     std::unique_ptr<TAtomicFile> FFileStream;
 
 private:
+    static constexpr std::size_t OutBlockSize = 64 * 1024;
+    void HandOver();
+
     TTextEncoding FEncoding;
-    std::string FEncoded; // reused by WriteLines, so a line costs no allocation
     bool FKeepExisting = false;
 };

@@ -10,21 +10,15 @@ TCalendarSaverToICS::~TCalendarSaverToICS() {
 }
 
 void TCalendarSaverToICS::BeginSave() {
-    WriteBytes(Utf16LEBom.data(), Utf16LEBom.size());
-    FLine.clear();
-    AppendPhoneHeader(FLine);
-    WriteLines(FLine);
+    FOut.append(Utf16LEBom);
+    AppendPhoneHeader(FOut, Encoding());
 }
 
 void TCalendarSaverToICS::EndSave() {
-    FLine.clear();
-    TICalWriter::AppendFooter(FLine);
-    WriteLines(FLine);
+    AppendPhoneFooter(FOut, Encoding());
 }
 
 void TCalendarSaverToICS::AddData(const TCalendarData& AData) {
-    // The twelve lines go out together: the texts hold no line break once escaped.
-    FLine.clear();
-    AppendPhoneEvent(FLine, AData, FCreated.Of(AData.Created(), false));
-    WriteLines(FLine);
+    AppendPhoneEvent(FOut, AData, FCreated.Of(AData.Created(), false), Encoding());
+    EntryWritten();
 }

@@ -16,5 +16,4 @@ public:
 
 private:
     TTimeStampText FCreated;
-    std::string FLine; // the lines of one event, built before they are written together
 };

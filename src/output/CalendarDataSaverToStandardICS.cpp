@@ -9,19 +9,14 @@ TCalendarSaverToStandardICS::TCalendarSaverToStandardICS(std::string APath,
       FCalendarName(std::move(ACalendarName)), FWriter(std::move(AReminders)) {}
 
 void TCalendarSaverToStandardICS::BeginSave() {
-    FLine.clear();
-    FWriter.AppendHeader(FLine, FCalendarName);
-    WriteLines(FLine);
+    FWriter.AppendHeader(FOut, FCalendarName);
 }
 
 void TCalendarSaverToStandardICS::EndSave() {
-    FLine.clear();
-    TICalWriter::AppendFooter(FLine);
-    WriteLines(FLine);
+    TICalWriter::AppendFooter(FOut);
 }
 
 void TCalendarSaverToStandardICS::AddData(const TCalendarData& AData) {
-    FLine.clear();
-    FWriter.AppendEvent(FLine, AData, ++FEntryCount);
-    WriteLines(FLine);
+    FWriter.AppendEvent(FOut, AData, ++FEntryCount);
+    EntryWritten();
 }

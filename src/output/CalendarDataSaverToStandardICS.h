@@ -22,6 +22,5 @@ public:
 private:
     std::string FCalendarName;
     TStandardEventWriter FWriter;
-    std::string FLine; // the lines of one event, built before they are written together
     std::uint32_t FEntryCount = 0;
 };
