@@ -117,6 +117,10 @@ bool TakesManAge(TAnniversaryKind AKind) {
     return AKind == TAnniversaryKind::Birthday;
 }
 
+bool TakesRites(TAnniversaryKind AKind, std::uint16_t AYear) {
+    return AKind == TAnniversaryKind::Memorial && AYear != 0;
+}
+
 bool IsOriginYear(std::int64_t AYear) {
     return AYear >= MinOriginYear && AYear <= MaxOriginYear;
 }
@@ -167,6 +171,21 @@ void SetPerson(TSpecifiedData& AData, const TAnniversaryPerson& APerson) {
     AData.SetYear(APerson.Year);
     AData.SetEve(APerson.IsEve);
     AData.SetManAge(APerson.IsManAge);
+    // The rites and the burial belong to the death: a record that is no longer a 기일 with its
+    // year drops them, one that still is keeps them.
+    if (!TakesRites(APerson.Kind, APerson.Year)) {
+        AData.SetRites(false);
+        AData.SetBurial(std::nullopt);
+    }
+}
+
+void CheckRites(const TAnniversaryPerson& APerson, bool AIsRites, bool AHasBurial) {
+    if (TakesRites(APerson.Kind, APerson.Year))
+        return;
+    if (AIsRites)
+        throw Exception("49재·백일 일정은 돌아가신 해(연도)를 정한 기일에만 정할 수 있습니다.");
+    if (AHasBurial)
+        throw Exception("장례일은 돌아가신 해(연도)를 정한 기일에만 정할 수 있습니다.");
 }
 
 bool FallsInYear(const TSpecifiedData& AData, std::uint16_t ALunarYear) {

@@ -24,6 +24,10 @@ bool TakesEve(TAnniversaryKind AKind);
 bool TakesManAge(TAnniversaryKind AKind);
 bool IsOriginYear(std::int64_t AYear);
 
+// Whether a record of AKind and AYear (0 for none) may ask for the rites after the death and
+// give the burial's day: only a 기일 that knows its year, the year of the death.
+bool TakesRites(TAnniversaryKind AKind, std::uint16_t AYear);
+
 // Whether the anniversary is a 기일 held on its eve (입제): its event falls on the solar day
 // before the 기일, the family gathering that evening.
 bool HeldOnEve(const TSpecifiedData& AData);
@@ -45,7 +49,11 @@ struct TAnniversaryPerson {
 TAnniversaryPerson ParsePerson(std::optional<std::string_view> AKindName,
                                std::optional<std::string_view> AYearText, bool AIsEve,
                                bool AIsManAge);
-// The person a record holds, and a record given a person.
+// Raises Exception with the Korean message when the rites (AIsRites) or a burial day
+// (AHasBurial) are asked of a person that is not a 기일 with its year.
+void CheckRites(const TAnniversaryPerson& APerson, bool AIsRites, bool AHasBurial);
+// The person a record holds, and a record given a person. A person that cannot take the rites
+// takes them and the burial day off the record; one that can leaves them as they are.
 TAnniversaryPerson PersonOf(const TSpecifiedData& AData);
 void SetPerson(TSpecifiedData& AData, const TAnniversaryPerson& APerson);
 

@@ -2,9 +2,11 @@
 
 #include "anniversaries/AnniversaryCount.h"
 #include "anniversaries/SpecifiedData.h"
+#include "common/Exception.h"
 #include "conversion/qzLunarDateConverter.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <fmt/format.h>
 
@@ -119,4 +121,63 @@ std::optional<TAnniversaryOccurrence> NextOccurrence(const TSpecifiedData& AData
         // A stored value the converter refuses, or a day outside the table: no next day.
     }
     return std::nullopt;
+}
+
+namespace {
+
+// The 재 by the day they fall on, the day of death being day 1.
+struct TRiteCount {
+    std::string_view Name;
+    int Day;
+};
+constexpr std::array<TRiteCount, 8> Rites{{{"초재", 7},
+                                           {"2재", 14},
+                                           {"3재", 21},
+                                           {"4재", 28},
+                                           {"5재", 35},
+                                           {"6재", 42},
+                                           {"49재", 49},
+                                           {"백일", 100}}};
+constexpr std::string_view SamuName = "삼우제";
+// 삼우제 is the third day of the 우제, the burial day the first; a burial on the third day of a
+// 3일장 puts it on day 5.
+constexpr int SamuAfterBurial = 2;
+constexpr int SamuDayWithoutBurial = 5;
+
+} // namespace
+
+TSolarDateRec DeathDay(const TSpecifiedData& AData, const TqzLunarDateConverter& AConverter) {
+    return AConverter.LunarToSolar(PlaceAnniversary(AData, AData.Year(), AConverter));
+}
+
+std::vector<TRiteDay> RiteDays(const TSolarDateRec& ADeath,
+                               const std::optional<TSolarDateRec>& ABurial) {
+    // Day N is N - 1 days after the day of death.
+    std::vector<TRiteDay> days;
+    days.reserve(Rites.size() + 1);
+    days.push_back({SamuName, ABurial ? AddDays(*ABurial, SamuAfterBurial)
+                                      : AddDays(ADeath, SamuDayWithoutBurial - 1)});
+    for (const TRiteCount& rite : Rites)
+        days.push_back({rite.Name, AddDays(ADeath, rite.Day - 1)});
+    std::stable_sort(days.begin(), days.end(), [](const TRiteDay& A, const TRiteDay& B) {
+        return SolarDateKey(A.Solar) < SolarDateKey(B.Solar);
+    });
+    return days;
+}
+
+std::vector<TRiteDay> RiteDays(const TSpecifiedData& AData,
+                               const TqzLunarDateConverter& AConverter) {
+    if (!AData.IsRites() || !TakesRites(AData.Kind(), AData.Year()))
+        return {};
+    return RiteDays(DeathDay(AData, AConverter), AData.Burial());
+}
+
+void CheckBurial(const TSolarDateRec& ADeath, const TSolarDateRec& ABurial) {
+    const int days = DaysBetween(ADeath, ABurial);
+    if (days < 0 || days > MaxBurialDays)
+        throw Exception(
+            fmt::format("장례일은 돌아가신 날({0:04}-{1:02}-{2:02})부터 {3}일 안이어야 합니다: "
+                        "'{4:04}-{5:02}-{6:02}'",
+                        ADeath.Year, ADeath.Month, ADeath.Day, MaxBurialDays, ABurial.Year,
+                        ABurial.Month, ABurial.Day));
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class TSpecifiedData;
@@ -79,3 +80,38 @@ std::vector<TAnniversaryOccurrence> AnniversaryOccurrences(const TSpecifiedDataL
 std::optional<TAnniversaryOccurrence> NextOccurrence(const TSpecifiedData& AData,
                                                      const TSolarDateRec& AFrom,
                                                      const TqzLunarDateConverter& AConverter);
+
+// The rites after a death, counted with the day of death as day 1, as families and temples
+// count them: 초재 on day 7, 2재 to 6재 every seven days after, 49재 on day 49, 백일 on day 100.
+// 삼우제 is on the third day counting the burial day as the first (초우 on the burial day, 재우
+// the next, 삼우 the day after); without a burial day the burial is taken as the third day of a
+// 3일장, which puts 삼우제 on day 5.
+struct TRiteDay {
+    std::string_view Name; // "삼우제", "초재", "2재" … "6재", "49재", "백일"
+    TSolarDateRec Solar;
+
+    friend bool operator==(const TRiteDay&, const TRiteDay&) = default;
+};
+
+// The longest a burial may come after the death: a burial later than this, or before the
+// death, is a typing error.
+inline constexpr int MaxBurialDays = 30;
+
+// The solar day of death of a 기일 record with its year: the record's lunar date in that year
+// (its leap month where the year has one, day 99 the month's last day). Raises the converter's
+// message for a date outside its table.
+TSolarDateRec DeathDay(const TSpecifiedData& AData, const TqzLunarDateConverter& AConverter);
+
+// The rites after a death on ADeath, in the order of their days (a late burial's 삼우제 after
+// 초재).
+std::vector<TRiteDay> RiteDays(const TSolarDateRec& ADeath,
+                               const std::optional<TSolarDateRec>& ABurial);
+
+// The rites of a record that asks for them (a 기일 with its year and Rites set); none for any
+// other record.
+std::vector<TRiteDay> RiteDays(const TSpecifiedData& AData,
+                               const TqzLunarDateConverter& AConverter);
+
+// Raises Exception with the Korean message when ABurial lies before the death on ADeath or
+// more than MaxBurialDays after it.
+void CheckBurial(const TSolarDateRec& ADeath, const TSolarDateRec& ABurial);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +30,9 @@ inline constexpr std::uint16_t MaxOriginYear = 2100;
 // in the leap month of its number in the years that have one, in the ordinary month otherwise.
 // It may know its kind and the lunar year of the birth, death or wedding (0 for none; a year is
 // only kept with a kind), whether a 기일 is held on its eve (입제), and whether a 생신 names its
-// milestones by 만 나이; every year's title then carries that year's count.
+// milestones by 만 나이; every year's title then carries that year's count. A 기일 with its year
+// may also ask for the rites that follow the death (삼우제, the 재 up to 49재, 백일), and know the
+// solar day of the burial that 삼우제 is counted from.
 class TSpecifiedData {
 public:
     // An empty record (month 0, day 0); the file loader fills it.
@@ -55,6 +58,10 @@ public:
     void SetEve(bool AIsEve) { FIsEve = AIsEve; }
     bool IsManAge() const { return FIsManAge; }
     void SetManAge(bool AIsManAge) { FIsManAge = AIsManAge; }
+    bool IsRites() const { return FIsRites; }
+    void SetRites(bool AIsRites) { FIsRites = AIsRites; }
+    const std::optional<TSolarDateRec>& Burial() const { return FBurial; }
+    void SetBurial(std::optional<TSolarDateRec> ABurial) { FBurial = ABurial; }
 
     // "MM-DD-ID": sorts by month, then day (99 after every real day), then identifier.
     std::string Key() const;
@@ -74,6 +81,8 @@ private:
     std::uint16_t FYear = 0;
     bool FIsEve = false;
     bool FIsManAge = false;
+    bool FIsRites = false;
+    std::optional<TSolarDateRec> FBurial;
 };
 
 // The word the user types for the last day of a month (LastDayOfMonth).
