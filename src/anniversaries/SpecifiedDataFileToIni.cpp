@@ -13,6 +13,7 @@
 // link its shared library and ICU behind it.
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -40,6 +41,9 @@ constexpr const char* KindKey = "Kind";
 constexpr const char* YearKey = "Year";
 constexpr const char* EveKey = "Eve";
 constexpr const char* ManAgeKey = "ManAge";
+constexpr const char* RitesKey = "Rites";
+// The burial's solar day, as YYYY-MM-DD.
+constexpr const char* BurialKey = "Burial";
 constexpr std::uint16_t DefaultValue = 1;
 
 // Keys and section names compare without regard to letter case, as INI files always have.
@@ -75,16 +79,47 @@ bool ReadLeap(const TIni& AIni, const char* ASection) {
     return text != nullptr && std::string_view(text) == "1";
 }
 
-// Kind, year, eve and count rule of a section into AData. A value that cannot stand (an
-// unknown kind, a year that is no number from 1000 to 2100 or has no kind, Eve on anything but
-// a 기일, ManAge on anything but a 생신) is left out, and its key and text go to ABadKeys; the
-// file keeps it as written until the record is changed.
+// A burial day as the file writes it, YYYY-MM-DD with a real date; none for anything else.
+std::optional<TSolarDateRec> ParseBurial(std::string_view AText) {
+    if (AText.size() != 10 || AText[4] != '-' || AText[7] != '-')
+        return std::nullopt;
+    const auto part = [&](std::size_t AStart, std::size_t ALength) -> std::optional<int> {
+        int value = 0;
+        const char* first = AText.data() + AStart;
+        const char* last = first + ALength;
+        if (!std::all_of(first, last, [](char c) { return c >= '0' && c <= '9'; }) ||
+            std::from_chars(first, last, value).ec != std::errc())
+            return std::nullopt;
+        return value;
+    };
+    const auto year = part(0, 4);
+    const auto month = part(5, 2);
+    const auto day = part(8, 2);
+    if (!year || !month || !day || *year < 1 || *month < 1 || *month > 12 || *day < 1 ||
+        *day >
+            SolarMonthLength(static_cast<std::uint16_t>(*year), static_cast<std::uint16_t>(*month)))
+        return std::nullopt;
+    return MakeSolarDate(static_cast<std::uint16_t>(*year), static_cast<std::uint16_t>(*month),
+                         static_cast<std::uint16_t>(*day));
+}
+
+std::string BurialText(const TSolarDateRec& ADate) {
+    return fmt::format("{0:04}-{1:02}-{2:02}", ADate.Year, ADate.Month, ADate.Day);
+}
+
+// Kind, year, eve, count rule, rites and burial of a section into AData. A value that cannot
+// stand (an unknown kind, a year that is no number from 1000 to 2100 or has no kind, Eve on
+// anything but a 기일, ManAge on anything but a 생신, Rites or Burial on anything but a 기일 with
+// its year, a burial that is no real YYYY-MM-DD date) is left out, and its key and text go to
+// ABadKeys; the file keeps it as written until the record is changed.
 void ReadPerson(const TIni& AIni, const char* ASection, TSpecifiedData& AData,
                 std::vector<std::string>& ABadKeys) {
     AData.SetKind(TAnniversaryKind::None);
     AData.SetYear(0);
     AData.SetEve(false);
     AData.SetManAge(false);
+    AData.SetRites(false);
+    AData.SetBurial(std::nullopt);
     auto value = [&](const char* AKey) { return AIni.GetValue(ASection, AKey, nullptr); };
     auto bad = [&](const char* AKey, const char* AText) {
         ABadKeys.push_back(fmt::format("{0}={1}", AKey, AText));
@@ -114,6 +149,20 @@ void ReadPerson(const TIni& AIni, const char* ASection, TSpecifiedData& AData,
         else
             bad(ManAgeKey, text);
     }
+    const bool takesRites = TakesRites(AData.Kind(), AData.Year());
+    if (const char* text = value(RitesKey)) {
+        if (std::string_view(text) == "1" && takesRites)
+            AData.SetRites(true);
+        else
+            bad(RitesKey, text);
+    }
+    if (const char* text = value(BurialKey)) {
+        const auto burial = ParseBurial(text);
+        if (burial && takesRites)
+            AData.SetBurial(burial);
+        else
+            bad(BurialKey, text);
+    }
 }
 
 // Writes a record's values into its section, keeping only the keys that are set.
@@ -121,8 +170,8 @@ void SetSection(TIni& AIni, const TSpecifiedData& AData) {
     TIni* const ini = &AIni;
     const char* section = AData.ID().c_str();
     // Removed first and added again, so that the keys stand in this order.
-    for (const char* key :
-         {MonthKey, DayKey, LeapKey, SummaryKey, KindKey, YearKey, EveKey, ManAgeKey})
+    for (const char* key : {MonthKey, DayKey, LeapKey, SummaryKey, KindKey, YearKey, EveKey,
+                            ManAgeKey, RitesKey, BurialKey})
         ini->Delete(section, key, /*a_bRemoveEmpty=*/false);
     ini->SetValue(section, MonthKey, std::to_string(AData.Month()).c_str());
     ini->SetValue(section, DayKey, std::to_string(AData.Day()).c_str());
@@ -139,6 +188,10 @@ void SetSection(TIni& AIni, const TSpecifiedData& AData) {
         ini->SetValue(section, EveKey, "1");
     if (AData.IsManAge())
         ini->SetValue(section, ManAgeKey, "1");
+    if (AData.IsRites())
+        ini->SetValue(section, RitesKey, "1");
+    if (AData.Burial())
+        ini->SetValue(section, BurialKey, BurialText(*AData.Burial()).c_str());
 }
 
 // The record a section holds, read as Load reads it; none when there is no such section.
@@ -271,8 +324,8 @@ bool HasRecordSection(const TIni& AIni) {
     for (const auto& entry : sections) {
         if (*entry.pItem == '\0')
             continue;
-        for (const char* key :
-             {MonthKey, DayKey, LeapKey, SummaryKey, KindKey, YearKey, EveKey, ManAgeKey})
+        for (const char* key : {MonthKey, DayKey, LeapKey, SummaryKey, KindKey, YearKey, EveKey,
+                                ManAgeKey, RitesKey, BurialKey})
             if (AIni.GetValue(entry.pItem, key, nullptr) != nullptr)
                 return true;
     }

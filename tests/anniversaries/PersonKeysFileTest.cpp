@@ -106,4 +106,48 @@ TEST(PersonKeysFile, BadKeysAreIgnoredNamedAndKeptUntilTheRecordChanges) {
               std::string::npos);
 }
 
+// The rites and the burial's day go back and forth after the other keys; a burial that is no
+// real date is named, ignored, and kept as written until the record changes.
+TEST(PersonKeysFile, RitesAndBurialRoundTripAndABadBurialIsKept) {
+    TTempFolder folder;
+    const std::string path = folder / "SpecifiedData.dat";
+    TSpecifiedData data("abc", 8, 27, "할아버지 제사");
+    data.SetKind(Memorial);
+    data.SetYear(2023);
+    data.SetEve(true);
+    data.SetRites(true);
+    data.SetBurial(TSolarDateRec{2023, 10, 13});
+    TSpecifiedDataFileToIni file(path);
+    ASSERT_TRUE(file.Append(data));
+    EXPECT_EQ(ReadBytes(path), "[abc]\nMonth=8\nDay=27\nSummary=할아버지 제사\nKind=memorial\n"
+                               "Year=2023\nEve=1\nRites=1\nBurial=2023-10-13\n");
+    TSpecifiedDataList list;
+    file.Load(list);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(*list.Get(0), data);
+    EXPECT_TRUE(file.LoadMessages().empty());
+
+    const std::string bad = "[abc]\nMonth=8\nDay=27\nSummary=할아버지 제사\nKind=memorial\n"
+                            "Year=2023\nRites=1\nBurial=2023-02-30\n"
+                            "[def]\nMonth=1\nDay=2\nSummary=어머니 생신\nKind=birthday\n"
+                            "Year=1957\nRites=1\n";
+    WriteBytes(path, bad);
+    TSpecifiedDataList again;
+    file.Load(again);
+    ASSERT_EQ(again.Count(), 2);
+    const auto& messages = file.LoadMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].find("Burial=2023-02-30"), std::string::npos);
+    EXPECT_NE(messages[1].find("Rites=1"), std::string::npos);
+    TSpecifiedData* grandfather = again.Get(0)->ID() == "abc" ? again.Get(0) : again.Get(1);
+    EXPECT_TRUE(grandfather->IsRites());
+    EXPECT_FALSE(grandfather->Burial());
+
+    TSpecifiedData* mother = again.Get(0)->ID() == "def" ? again.Get(0) : again.Get(1);
+    ASSERT_TRUE(file.Update(*mother));
+    EXPECT_NE(ReadBytes(path).find("Burial=2023-02-30\n"), std::string::npos);
+    ASSERT_TRUE(file.Update(*grandfather));
+    EXPECT_EQ(ReadBytes(path).find("Burial="), std::string::npos);
+}
+
 } // namespace
