@@ -6,6 +6,7 @@
 #include "anniversaries/SpecifiedDataController.h"
 #include "common/TextCodec.h"
 #include "common/UserText.h"
+#include "conversion/qzLunarDateConverter.h"
 #include "making/MakeCalendarController.h"
 
 #include <ctime>
@@ -96,6 +97,36 @@ TAnniversaryPerson ParsePersonOptions(const TRoruvContext& AContext) {
     }
 }
 
+// --burial: a real solar date, YYYY-MM-DD; a usage error otherwise.
+TSolarDateRec ParseBurial(const std::string& AText) {
+    const auto date = ParseDate(AText, false);
+    if (!date || date->Month < 1 || date->Month > 12 || date->Day < 1 ||
+        date->Day > SolarMonthLength(date->Year, date->Month))
+        throw TUsageError(BadDateMessage(Shown(AText)));
+    return MakeSolarDate(date->Year, date->Month, date->Day);
+}
+
+// Gives the record the rites and the burial day asked for, checked by the one rule the file
+// and the dialog keep too: only a 기일 with its year takes them, and the burial falls from the
+// day of death to a month after it. What it refuses is a usage error, the record left as it
+// was.
+void SetRites(TSpecifiedData& AData, bool AIsRites, const std::optional<TSolarDateRec>& ABurial) {
+    try {
+        CheckRites(PersonOf(AData), AIsRites, ABurial.has_value());
+        if (ABurial)
+            CheckBurial(DeathDay(AData, TqzLunarDateConverter()), *ABurial);
+    } catch (const Exception& e) {
+        throw TUsageError(e.what());
+    }
+    AData.SetRites(AIsRites);
+    AData.SetBurial(ABurial);
+}
+
+std::optional<TSolarDateRec> BurialOption(const TRoruvContext& AContext) {
+    const auto text = AContext.Value("--burial");
+    return text ? std::optional(ParseBurial(*text)) : std::nullopt;
+}
+
 // The names of the fields in the messages about what was typed into them.
 constexpr std::string_view IDField = "기념일 ID";
 constexpr std::string_view MonthField = "음력 월";
@@ -127,6 +158,10 @@ std::string ClearedFields(const TSpecifiedData& ABefore, const TSpecifiedData& A
         cleared.emplace_back("입제");
     if (ABefore.IsManAge() && !AAfter.IsManAge())
         cleared.emplace_back("만 나이");
+    if (ABefore.IsRites() && !AAfter.IsRites())
+        cleared.emplace_back("49재·백일 일정");
+    if (ABefore.Burial() && !AAfter.Burial())
+        cleared.emplace_back("장례일");
     std::string text;
     for (const std::string& field : cleared)
         text += (text.empty() ? "" : ", ") + field;
@@ -155,6 +190,11 @@ std::string RecordColumns(const TSpecifiedData& AData) {
         line += "\t입제";
     if (AData.IsManAge())
         line += "\t만 나이";
+    if (AData.IsRites())
+        line += "\t49재·백일 일정";
+    if (const auto& burial = AData.Burial())
+        line +=
+            fmt::format("\t장례 {0:04}-{1:02}-{2:02}", burial->Year, burial->Month, burial->Day);
     return line;
 }
 
@@ -172,10 +212,12 @@ int RunAnniversaryAdd(TRoruvContext& AContext) {
     const std::uint16_t day = ParseDay(Typed(AContext.Args[1], DayField));
     std::string summary = ParseSummary(AContext.Args[2]);
     const TAnniversaryPerson person = ParsePersonOptions(AContext);
-    const auto controller = OpenAnniversaries(AContext);
+    const auto burial = BurialOption(AContext);
     auto data = std::make_unique<TSpecifiedData>(std::string(), month, day, std::move(summary),
                                                  AContext.Has("--leap"));
     SetPerson(*data, person);
+    SetRites(*data, AContext.Has("--rites"), burial);
+    const auto controller = OpenAnniversaries(AContext);
     const TSpecifiedData* stored = data.get();
     if (!controller->AppendData(std::move(data)))
         throw Exception("같은 날짜와 ID의 기념일이 이미 있어 추가하지 않았습니다.");
@@ -189,16 +231,18 @@ int RunAnniversaryEdit(TRoruvContext& AContext) {
     const std::uint16_t day = ParseDay(Typed(AContext.Args[2], DayField));
     std::string summary = ParseSummary(AContext.Args[3]);
     const TAnniversaryPerson person = ParsePersonOptions(AContext);
+    const auto burial = BurialOption(AContext);
+    // The record's new values are checked whole before the file is opened.
+    TSpecifiedData edited(id, month, day, std::move(summary), AContext.Has("--leap"));
+    SetPerson(edited, person);
+    SetRites(edited, AContext.Has("--rites"), burial);
     const auto controller = OpenAnniversaries(AContext);
     TSpecifiedData* data = FindByID(*controller, id);
     const TSpecifiedData before = *data;
-    data->SetMonth(month);
-    data->SetDay(day);
     // An edit gives the whole record anew, as the dialog does: without --leap an ordinary month,
     // without --kind no kind, year or flags.
-    data->SetLeapMonth(AContext.Has("--leap"));
-    data->SetSummary(std::move(summary));
-    SetPerson(*data, person);
+    edited.SetID(data->ID());
+    *data = std::move(edited);
     const std::string cleared = ClearedFields(before, *data);
     controller->UpdateData(data);
     // What was not given again is gone: say so, since a user fixing a typo may not mean it.
@@ -221,14 +265,17 @@ int RunAnniversarySet(TRoruvContext& AContext) {
     const std::optional<bool> leap = Switch(AContext, "--leap", "--no-leap");
     const std::optional<bool> eve = Switch(AContext, "--eve", "--no-eve");
     const std::optional<bool> manAge = Switch(AContext, "--man-age", "--no-man-age");
+    const std::optional<bool> rites = Switch(AContext, "--rites", "--no-rites");
+    const bool noBurial = Exclusive(AContext, "--burial", "--no-burial");
+    const auto burial = BurialOption(AContext);
     const bool noKind = Exclusive(AContext, "--kind", "--no-kind");
     const bool noYear = Exclusive(AContext, "--year", "--no-year");
     const auto kind = AContext.Value("--kind");
     const auto year = AContext.Value("--year");
     if (!month && !day && !newText && !leap && !eve && !manAge && !noKind && !noYear && !kind &&
-        !year)
+        !year && !rites && !noBurial && !burial)
         throw TUsageError("바꿀 항목을 하나 이상 주세요: --month, --day, --text, --leap, --kind, "
-                          "--year, --eve, --man-age 또는 그 --no- 형태");
+                          "--year, --eve, --man-age, --rites, --burial 또는 그 --no- 형태");
     const std::optional<std::string> typedKind =
         kind ? std::optional(Typed(*kind, KindField)) : std::nullopt;
     const std::optional<std::string> typedYear =
@@ -257,15 +304,24 @@ int RunAnniversarySet(TRoruvContext& AContext) {
     } catch (const Exception& e) {
         throw TUsageError(e.what());
     }
+    TSpecifiedData changed = *data;
     if (month)
-        data->SetMonth(newMonth);
+        changed.SetMonth(newMonth);
     if (day)
-        data->SetDay(newDay);
+        changed.SetDay(newDay);
     if (newText)
-        data->SetSummary(std::move(*newText));
+        changed.SetSummary(std::move(*newText));
     if (leap)
-        data->SetLeapMonth(*leap);
-    SetPerson(*data, person);
+        changed.SetLeapMonth(*leap);
+    // The rites and the burial stay as the record has them unless named; a record that stops
+    // being a 기일 with its year is refused while it keeps them, as a kind taken away is while
+    // the record keeps its eve.
+    const bool newRites = rites.value_or(data->IsRites());
+    const std::optional<TSolarDateRec> newBurial =
+        burial ? burial : (noBurial ? std::nullopt : data->Burial());
+    SetPerson(changed, person);
+    SetRites(changed, newRites, newBurial);
+    *data = std::move(changed);
     controller->UpdateData(data);
     return ExitOk;
 }

@@ -35,6 +35,14 @@ const TRoruvOption YearOption{
     "--year", "YYYY", "태어난, 돌아가신 또는 결혼한 음력 연도, 1000에서 2100까지 (--kind와 함께)"};
 const TRoruvOption EveOption{"--eve", nullptr,
                              "기일 전날 지내는 제사 (입제): 일정이 기일 하루 전에 듭니다"};
+const TRoruvOption RitesOption{
+    "--rites", nullptr,
+    "돌아가신 해(--year)를 정한 기일의 49재·백일 일정: 돌아가신 날을 1일째로 세어 삼우제, 초재부터 "
+    "49재, 백일"};
+const TRoruvOption BurialOption{"--burial", "YYYY-MM-DD",
+                                "장례(안장)한 양력 날짜, 돌아가신 날부터 30일 안: 삼우제가 그 이틀 "
+                                "뒤에 듭니다 (없으면 3일장으로 "
+                                "보아 5일째)"};
 const TRoruvOption ManAgeOption{
     "--man-age", nullptr, "생신의 칠순부터를 전통 나이 대신 만 나이로 셉니다 (만 70세에 칠순)"};
 
@@ -136,21 +144,21 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
         {"anniversary list",
          {},
          "한 줄에 하나씩, 탭으로 나눠: ID, 월, 일 (99는 말일, 윤달이면 뒤에 \" (윤)\"), 내용, "
-         "그리고 정해 둔 것만 종류, 연도, 입제, 만 나이",
+         "그리고 정해 둔 것만 종류, 연도, 입제, 만 나이, 49재·백일 일정, 장례 YYYY-MM-DD",
          {},
          RunAnniversaryList,
          nullptr},
         {"anniversary add",
          {"MONTH", "DAY", "TEXT"},
          "말일은 DAY에 말, 말일이나 99; 새 ID를 보여 줍니다",
-         {LeapOption, KindOption, YearOption, EveOption, ManAgeOption},
+         {LeapOption, KindOption, YearOption, EveOption, ManAgeOption, RitesOption, BurialOption},
          RunAnniversaryAdd,
          nullptr},
         {"anniversary edit",
          {"ID", "MONTH", "DAY", "TEXT"},
          "기념일 ID의 날짜, 내용, 사람을 새로 정합니다: 주지 않은 것은 지워집니다 (--leap이 "
          "없으면 평달, --kind가 없으면 종류 없음)",
-         {LeapOption, KindOption, YearOption, EveOption, ManAgeOption},
+         {LeapOption, KindOption, YearOption, EveOption, ManAgeOption, RitesOption, BurialOption},
          RunAnniversaryEdit,
          nullptr},
         {"anniversary set",
@@ -163,13 +171,18 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
           {"--no-leap", nullptr, "윤달이 아닌 평달의 기념일로"},
           KindOption,
           {"--no-kind", nullptr,
-           "종류를 지웁니다 (연도, 입제, 만 나이가 있으면 그것도 지우도록 함께 주세요)"},
+           "종류를 지웁니다 (연도, 입제, 만 나이, 49재·백일 일정, 장례일이 있으면 그것도 지우도록 "
+           "함께 주세요)"},
           YearOption,
           {"--no-year", nullptr, "연도를 지웁니다"},
           EveOption,
           {"--no-eve", nullptr, "입제를 지웁니다: 기일 당일에 지냅니다"},
           ManAgeOption,
-          {"--no-man-age", nullptr, "칠순부터 세는 나이로 셉니다"}},
+          {"--no-man-age", nullptr, "칠순부터 세는 나이로 셉니다"},
+          RitesOption,
+          {"--no-rites", nullptr, "49재·백일 일정을 지웁니다"},
+          BurialOption,
+          {"--no-burial", nullptr, "장례일을 지웁니다: 삼우제를 3일장으로 보아 5일째에 둡니다"}},
          RunAnniversarySet,
          "anniversary set에는 바꿀 기념일의 ID 하나를 주세요"},
         {"anniversary delete", {"ID"}, "기념일 ID를 지웁니다", {}, RunAnniversaryDelete, nullptr},

@@ -377,6 +377,89 @@ TEST_F(RoruvAnniversary, SetChangesOnlyWhatItNames) {
     }
 }
 
+// --rites and --burial only on a 기일 with its year, the burial within a month of the death;
+// list shows them where set, set keeps them until told, and whatever is refused leaves the file
+// as it was.
+TEST_F(RoruvAnniversary, RitesAndBurialAreTakenOnlyByAMemorialDayWithItsYear) {
+    // Lunar 2023-08-27 is 2023-10-11.
+    const TRun added = Anniversary({"add", "8", "27", Grandfather, "--kind", "기일", "--year",
+                                    "2023", "--rites", "--burial", "2023-10-13"});
+    ASSERT_EQ(added.Status, ExitOk) << added.Err;
+    const std::string id = added.Out.substr(0, 20);
+    const std::string line = id + "\t8\t27\t" + Grandfather + "\t기일\t2023";
+    EXPECT_EQ(Anniversary({"list"}).Out, line + "\t49재·백일 일정\t장례 2023-10-13\n");
+
+    const auto bytes = [&] {
+        std::ifstream file(FData);
+        return std::string{std::istreambuf_iterator<char>(file), {}};
+    };
+    const std::string before = bytes();
+    const std::string rites = "49재·백일 일정은 돌아가신 해(연도)를 정한 기일에만";
+    const std::string burial = "장례일은 돌아가신 해(연도)를 정한 기일에만";
+    const std::string range = "장례일은 돌아가신 날(2023-10-11)부터 30일 안이어야 합니다: ";
+    const std::vector<std::string> memorial = {"--kind", "기일", "--year", "2023"};
+    const struct {
+        std::vector<std::string> Options;
+        std::string Err;
+    } refused[] = {
+        {{"--kind", "기일", "--rites"}, rites},
+        {{"--kind", "생신", "--year", "1957", "--rites"}, rites},
+        {{"--rites"}, rites},
+        {{"--kind", "기일", "--burial", "2023-10-13"}, burial},
+        {{"--kind", "기일", "--year", "2023", "--burial", "2023-10-10"}, range + "'2023-10-10'"},
+        {{"--kind", "기일", "--year", "2023", "--burial", "2023-11-11"}, range + "'2023-11-11'"},
+        {{"--kind", "기일", "--year", "2023", "--burial", "2023-02-30"}, "날짜 형식이"},
+    };
+    for (const auto& c : refused)
+        for (std::vector<std::string> words :
+             {std::vector<std::string>{"add", "8", "27", Grandfather},
+              std::vector<std::string>{"edit", id, "8", "27", Grandfather}}) {
+            words.insert(words.end(), c.Options.begin(), c.Options.end());
+            SCOPED_TRACE(testing::PrintToString(words));
+            const TRun run = Anniversary(words);
+            EXPECT_EQ(run.Status, ExitUsage);
+            EXPECT_THAT(run.Err, testing::HasSubstr(c.Err));
+            EXPECT_EQ(bytes(), before);
+        }
+
+    // set keeps the rites and the burial until told, and refuses to take away the year they
+    // stand on while they are kept.
+    const struct {
+        std::vector<std::string> Options;
+        int Status;
+        std::string Shown; // the list line after the record's person, or the message
+    } steps[] = {
+        {{"--text", Grandfather}, ExitOk, "\t49재·백일 일정\t장례 2023-10-13"},
+        {{"--no-year"}, ExitUsage, rites},
+        {{"--day", "1", "--month", "10"}, ExitUsage, "돌아가신 날(2023-11-13)부터"},
+        {{"--burial", "2023-11-10"}, ExitOk, "\t49재·백일 일정\t장례 2023-11-10"},
+        {{"--no-rites", "--no-burial"}, ExitOk, ""},
+        {{"--rites", "--no-rites"}, ExitUsage, "하나만"},
+        {{"--rites"}, ExitOk, "\t49재·백일 일정"},
+    };
+    for (const auto& step : steps) {
+        std::vector<std::string> words = {"set", id};
+        words.insert(words.end(), step.Options.begin(), step.Options.end());
+        SCOPED_TRACE(testing::PrintToString(words));
+        const std::string listed = Anniversary({"list"}).Out;
+        const TRun run = Anniversary(words);
+        EXPECT_EQ(run.Status, step.Status) << run.Err;
+        if (step.Status == ExitOk) {
+            EXPECT_EQ(Anniversary({"list"}).Out, line + step.Shown + "\n");
+        } else {
+            EXPECT_THAT(run.Err, testing::HasSubstr(step.Shown));
+            EXPECT_EQ(Anniversary({"list"}).Out, listed);
+        }
+    }
+
+    // An edit without them takes them away and says so.
+    const TRun edit = Anniversary({"edit", id, "8", "27", Grandfather, "--kind", "기일", "--year",
+                                   "2023", "--burial", "2023-10-13"});
+    ASSERT_EQ(edit.Status, ExitOk) << edit.Err;
+    EXPECT_THAT(edit.Err, testing::HasSubstr("49재·백일 일정"));
+    EXPECT_EQ(Anniversary({"list"}).Out, line + "\t장례 2023-10-13\n");
+}
+
 // A hand-edited key that cannot stand is named on standard error whenever the file is read;
 // the command goes on with the rest.
 TEST_F(RoruvAnniversary, AKeyTheFileCannotHoldIsNamedOnStandardError) {
