@@ -181,3 +181,48 @@ void CheckBurial(const TSolarDateRec& ADeath, const TSolarDateRec& ABurial) {
                         ADeath.Year, ADeath.Month, ADeath.Day, MaxBurialDays, ABurial.Year,
                         ABurial.Month, ABurial.Day));
 }
+
+std::vector<TAnniversaryOccurrence> RiteOccurrences(const TSpecifiedDataList& ADataList,
+                                                    const TSolarDateRec& AFrom,
+                                                    const TSolarDateRec& ATo,
+                                                    const TqzLunarDateConverter& AConverter) {
+    const TSolarDateRec end = AConverter.SupportSolarEnd();
+    const auto first = DayCountOf(AFrom);
+    const auto last = std::min(DayCountOf(ATo), DayCountOf(end));
+    std::vector<TAnniversaryOccurrence> occurrences;
+    for (int i = 0; i < ADataList.Count(); ++i) {
+        const TSpecifiedData& data = *ADataList.Get(i);
+        std::vector<TRiteDay> rites;
+        try {
+            rites = RiteDays(data, AConverter);
+        } catch (const ERangeError&) {
+            continue; // a death before the table's first day: its rites are long past
+        }
+        for (const TRiteDay& rite : rites) {
+            const auto day = DayCountOf(rite.Solar);
+            if (day < first || day > last)
+                continue;
+            occurrences.push_back({rite.Solar, AConverter.SolarToLunar(rite.Solar),
+                                   fmt::format("{0} ({1})", data.Summary(), rite.Name), &data, i});
+        }
+    }
+    return occurrences;
+}
+
+std::vector<TAnniversaryOccurrence>
+AnniversaryAndRiteOccurrences(const TSpecifiedDataList& ADataList, const TSolarDateRec& AFrom,
+                              const TSolarDateRec& ATo, const TqzLunarDateConverter& AConverter) {
+    std::vector<TAnniversaryOccurrence> occurrences =
+        AnniversaryOccurrences(ADataList, AFrom, ATo, AConverter);
+    std::vector<TAnniversaryOccurrence> rites = RiteOccurrences(ADataList, AFrom, ATo, AConverter);
+    if (rites.empty())
+        return occurrences;
+    occurrences.insert(occurrences.end(), std::make_move_iterator(rites.begin()),
+                       std::make_move_iterator(rites.end()));
+    std::stable_sort(occurrences.begin(), occurrences.end(),
+                     [](const TAnniversaryOccurrence& A, const TAnniversaryOccurrence& B) {
+                         return DayCountOf(A.Solar) < DayCountOf(B.Solar) ||
+                                (A.Solar == B.Solar && A.Index < B.Index);
+                     });
+    return occurrences;
+}

@@ -115,3 +115,18 @@ std::vector<TRiteDay> RiteDays(const TSpecifiedData& AData,
 // Raises Exception with the Korean message when ABurial lies before the death on ADeath or
 // more than MaxBurialDays after it.
 void CheckBurial(const TSolarDateRec& ADeath, const TSolarDateRec& ABurial);
+
+// The rite days of the list's records that ask for them (RiteDays) from AFrom through ATo, both
+// included, each as an occurrence titled with the rite, "할아버지 제사 (49재)", and carrying the
+// rite day's own lunar date. A record whose day of death lies outside the converter's table
+// has none, and no day after the table's end is given.
+std::vector<TAnniversaryOccurrence> RiteOccurrences(const TSpecifiedDataList& ADataList,
+                                                    const TSolarDateRec& AFrom,
+                                                    const TSolarDateRec& ATo,
+                                                    const TqzLunarDateConverter& AConverter);
+
+// The anniversaries' days (AnniversaryOccurrences) and the rite days together, sorted by solar
+// date, then by list order, a record's anniversary before its rites.
+std::vector<TAnniversaryOccurrence>
+AnniversaryAndRiteOccurrences(const TSpecifiedDataList& ADataList, const TSolarDateRec& AFrom,
+                              const TSolarDateRec& ATo, const TqzLunarDateConverter& AConverter);

@@ -390,8 +390,9 @@ int RunAnniversaryUpcoming(TRoruvContext& AContext) {
     const TSolarDateRec from = ParseFrom(AContext.Value("--from"), calendar);
     const auto anniversaries = OpenAnniversaries(AContext);
     std::string lines;
-    for (const TAnniversaryOccurrence& occurrence :
-         calendar.Occurrences(anniversaries->DataList(), from, AddDays(from, days))) {
+    // The rites after a death are listed with the anniversaries, each with its own lunar date.
+    for (const TAnniversaryOccurrence& occurrence : AnniversaryAndRiteOccurrences(
+             anniversaries->DataList(), from, AddDays(from, days), TqzLunarDateConverter())) {
         fmt::format_to(std::back_inserter(lines),
                        "{0:04}-{1:02}-{2:02}\t{3:02}-{4:02}{5}\t{6}\t{7}\n", occurrence.Solar.Year,
                        occurrence.Solar.Month, occurrence.Solar.Day, occurrence.Lunar.Month,

@@ -195,7 +195,8 @@ const std::vector<TRoruvCommand>& RoruvCommands() {
         {"anniversary upcoming",
          {},
          "기념일이 드는 날, 날짜 순으로 한 줄에 하나씩, 탭으로 나눠: 양력 날짜, 음력 MM-DD "
-         "(윤달이면 뒤에 \" (윤)\"), ID, 그해의 나이나 햇수가 붙은 내용",
+         "(윤달이면 뒤에 \" (윤)\"), ID, 그해의 나이나 햇수, 또는 49재·백일 일정의 이름이 붙은 "
+         "내용",
          {{"--days", "N", "N일 앞까지, 1에서 3660까지 (기본: 30)"},
           {"--from", "DATE", "DATE부터, YYYY-MM-DD (기본: 오늘)"}},
          RunAnniversaryUpcoming,

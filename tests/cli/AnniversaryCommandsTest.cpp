@@ -460,6 +460,35 @@ TEST_F(RoruvAnniversary, RitesAndBurialAreTakenOnlyByAMemorialDayWithItsYear) {
     EXPECT_EQ(Anniversary({"list"}).Out, line + "\t장례 2023-10-13\n");
 }
 
+// The rite days show in upcoming, each with its own lunar date, among the anniversaries in list
+// order, and in day; a record without --rites has none.
+TEST_F(RoruvAnniversary, RiteDaysShowInUpcomingAndDay) {
+    const TRun added = Anniversary({"add", "8", "27", Grandfather, "--kind", "기일", "--year",
+                                    "2023", "--rites", "--burial", "2023-10-20"});
+    ASSERT_EQ(added.Status, ExitOk) << added.Err;
+    const std::string id = added.Out.substr(0, 20);
+    ASSERT_EQ(
+        Anniversary({"add", "8", "27", "할머니 제사", "--kind", "기일", "--year", "2023"}).Status,
+        ExitOk);
+    const TRun mother = Anniversary({"add", "10", "16", Mother});
+    ASSERT_EQ(mother.Status, ExitOk);
+    const std::string motherID = mother.Out.substr(0, 20);
+    const auto rite = [&](std::string ADays, std::string AName) {
+        return ADays + "\t" + id + "\t" + Grandfather + " (" + AName + ")\n";
+    };
+    EXPECT_EQ(Anniversary({"upcoming", "--from", "2023-10-17", "--days", "42"}).Out,
+              rite("2023-10-17\t09-03", "초재") + rite("2023-10-22\t09-08", "삼우제") +
+                  rite("2023-10-24\t09-10", "2재") + rite("2023-10-31\t09-17", "3재") +
+                  rite("2023-11-07\t09-24", "4재") + rite("2023-11-14\t10-02", "5재") +
+                  rite("2023-11-21\t10-09", "6재") + rite("2023-11-28\t10-16", "49재") +
+                  "2023-11-28\t10-16\t" + motherID + "\t" + Mother + "\n");
+    EXPECT_EQ(Anniversary({"upcoming", "--from", "2024-01-18", "--days", "1"}).Out,
+              rite("2024-01-18\t12-08", "백일"));
+    EXPECT_THAT(
+        Roruv({"--data", FData, "day", "2023-11-28"}).Out,
+        testing::HasSubstr("\n기념일\t" + Grandfather + " (49재)\n기념일\t" + Mother + "\n"));
+}
+
 // A hand-edited key that cannot stand is named on standard error whenever the file is read;
 // the command goes on with the rest.
 TEST_F(RoruvAnniversary, AKeyTheFileCannotHoldIsNamedOnStandardError) {
