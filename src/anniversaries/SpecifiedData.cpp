@@ -1,6 +1,7 @@
 #include "anniversaries/SpecifiedData.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fmt/format.h>
 #include <random>
 #include <string_view>
@@ -193,4 +194,31 @@ std::string InvalidMonthMessage(std::string_view AText) {
 std::string InvalidDayMessage(std::string_view AText) {
     return fmt::format("음력 일은 1에서 30 사이, 또는 말일(99, 말, 말일)이어야 합니다: '{0}'",
                        AText);
+}
+
+std::optional<TSolarDateRec> ParseBurial(std::string_view AText) {
+    if (AText.size() != 10 || AText[4] != '-' || AText[7] != '-')
+        return std::nullopt;
+    const auto part = [&](std::size_t AStart, std::size_t ALength) -> std::optional<int> {
+        int value = 0;
+        const char* first = AText.data() + AStart;
+        const char* last = first + ALength;
+        if (!std::all_of(first, last, [](char c) { return c >= '0' && c <= '9'; }) ||
+            std::from_chars(first, last, value).ec != std::errc())
+            return std::nullopt;
+        return value;
+    };
+    const auto year = part(0, 4);
+    const auto month = part(5, 2);
+    const auto day = part(8, 2);
+    if (!year || !month || !day || *year < 1 || *month < 1 || *month > 12 || *day < 1 ||
+        *day >
+            SolarMonthLength(static_cast<std::uint16_t>(*year), static_cast<std::uint16_t>(*month)))
+        return std::nullopt;
+    return MakeSolarDate(static_cast<std::uint16_t>(*year), static_cast<std::uint16_t>(*month),
+                         static_cast<std::uint16_t>(*day));
+}
+
+std::string BurialText(const TSolarDateRec& ADate) {
+    return fmt::format("{0:04}-{1:02}-{2:02}", ADate.Year, ADate.Month, ADate.Day);
 }

@@ -174,3 +174,8 @@ private:
     TSpecifiedDatas FDatas;
     std::vector<TEntry> FList;
 };
+
+// A burial day as the anniversary file and the server's events write it: YYYY-MM-DD with a real
+// date; none for anything else.
+std::optional<TSolarDateRec> ParseBurial(std::string_view AText);
+std::string BurialText(const TSolarDateRec& ADate);

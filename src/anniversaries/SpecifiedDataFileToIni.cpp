@@ -79,34 +79,6 @@ bool ReadLeap(const TIni& AIni, const char* ASection) {
     return text != nullptr && std::string_view(text) == "1";
 }
 
-// A burial day as the file writes it, YYYY-MM-DD with a real date; none for anything else.
-std::optional<TSolarDateRec> ParseBurial(std::string_view AText) {
-    if (AText.size() != 10 || AText[4] != '-' || AText[7] != '-')
-        return std::nullopt;
-    const auto part = [&](std::size_t AStart, std::size_t ALength) -> std::optional<int> {
-        int value = 0;
-        const char* first = AText.data() + AStart;
-        const char* last = first + ALength;
-        if (!std::all_of(first, last, [](char c) { return c >= '0' && c <= '9'; }) ||
-            std::from_chars(first, last, value).ec != std::errc())
-            return std::nullopt;
-        return value;
-    };
-    const auto year = part(0, 4);
-    const auto month = part(5, 2);
-    const auto day = part(8, 2);
-    if (!year || !month || !day || *year < 1 || *month < 1 || *month > 12 || *day < 1 ||
-        *day >
-            SolarMonthLength(static_cast<std::uint16_t>(*year), static_cast<std::uint16_t>(*month)))
-        return std::nullopt;
-    return MakeSolarDate(static_cast<std::uint16_t>(*year), static_cast<std::uint16_t>(*month),
-                         static_cast<std::uint16_t>(*day));
-}
-
-std::string BurialText(const TSolarDateRec& ADate) {
-    return fmt::format("{0:04}-{1:02}-{2:02}", ADate.Year, ADate.Month, ADate.Day);
-}
-
 // Kind, year, eve, count rule, rites and burial of a section into AData. A value that cannot
 // stand (an unknown kind, a year that is no number from 1000 to 2100 or has no kind, Eve on
 // anything but a 기일, ManAge on anything but a 생신, Rites or Burial on anything but a 기일 with

@@ -78,8 +78,9 @@ std::string ReminderTrigger(std::uint16_t ADays);
 
 // Appends the content lines that carry an anniversary record in an event of its own, so that
 // the record can be read back from any one of its events: X-RORUV-RECORD-ID, -MONTH, -DAY
-// (99 for the last day of the month) and -TEXT always, -LEAP, -KIND, -YEAR, -EVE and -MAN-AGE
-// only when set, each as the anniversary file writes the value; texts escaped and folded.
+// (99 for the last day of the month) and -TEXT always, -LEAP, -KIND, -YEAR, -EVE, -MAN-AGE,
+// -RITES and -BURIAL only when set, each as the anniversary file writes the value; texts
+// escaped and folded.
 void AppendRecordProperties(std::string& AOut, const TSpecifiedData& ARecord);
 
 // ---- Reading back (texts a server holds: outside input, read without trust)

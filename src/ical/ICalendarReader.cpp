@@ -391,6 +391,18 @@ TEventRecord ReadRecordProperties(std::string_view AText) {
             return bad("MAN-AGE", *manAge);
         record.SetManAge(true);
     }
+    const bool takesRites = TakesRites(record.Kind(), record.Year());
+    if (const std::string* rites = value("RITES")) {
+        if (*rites != "1" || !takesRites)
+            return bad("RITES", *rites);
+        record.SetRites(true);
+    }
+    if (const std::string* burial = value("BURIAL")) {
+        const auto day = ParseBurial(*burial);
+        if (!day || !takesRites)
+            return bad("BURIAL", *burial);
+        record.SetBurial(day);
+    }
     result.Kind = TEventRecord::rkGood;
     return result;
 }

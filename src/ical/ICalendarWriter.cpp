@@ -164,12 +164,20 @@ void AppendRecordProperties(std::string& AOut, const TSpecifiedData& ARecord) {
     if (ARecord.Kind() != TAnniversaryKind::None) {
         AOut.append("X-RORUV-RECORD-KIND:").append(KindFileWord(ARecord.Kind())).append("\r\n");
         if (ARecord.Year() != 0)
-            AOut.append("X-RORUV-RECORD-YEAR:").append(std::to_string(ARecord.Year())).append("\r\n");
+            AOut.append("X-RORUV-RECORD-YEAR:")
+                .append(std::to_string(ARecord.Year()))
+                .append("\r\n");
     }
     if (ARecord.IsEve())
         AOut.append("X-RORUV-RECORD-EVE:1\r\n");
     if (ARecord.IsManAge())
         AOut.append("X-RORUV-RECORD-MAN-AGE:1\r\n");
+    // The rites and the burial day travel with the record, so that a computer that takes the
+    // record from the server keeps them.
+    if (ARecord.IsRites())
+        AOut.append("X-RORUV-RECORD-RITES:1\r\n");
+    if (ARecord.Burial())
+        AOut.append("X-RORUV-RECORD-BURIAL:").append(BurialText(*ARecord.Burial())).append("\r\n");
 }
 
 std::string TICalWriter::EventCalendar(const TICalEvent& AEvent) {

@@ -141,13 +141,22 @@ TSpecifiedData Person(const char* AID, std::uint16_t AMonth, std::uint16_t ADay,
 
 std::string EventWith(const TSpecifiedData& ARecord) {
     return TICalWriter().EventCalendar({"anniversary-x-2024@roruv.tolvane",
-                                        std::chrono::year{2024} / 3 / 1, "20240101T000000Z",
-                                        "title", nullptr, {}, &ARecord});
+                                        std::chrono::year{2024} / 3 / 1,
+                                        "20240101T000000Z",
+                                        "title",
+                                        nullptr,
+                                        {},
+                                        &ARecord});
 }
 
 TEST(ICalendarRecord, EveryFieldOfARecordTravelsInItsEventAndComesBackTheSame) {
     using enum TAnniversaryKind;
+    // A 기일 that asks for the rites after the death, with its burial day.
+    TSpecifiedData rites = Person("r", 8, 26, "할아버지 제사", false, Memorial, 2023, false, false);
+    rites.SetRites(true);
+    rites.SetBurial(MakeSolarDate(2023, 10, 13));
     const TSpecifiedData records[] = {
+        rites,
         Person("abc", 3, 12, "어머니 생신", false, Birthday, 1957, false, true),
         Person("x_y.z", 12, 99, "제사; 할아버지, \\ 큰댁", true, Memorial, 2001, true, false),
         Person("w", 1, 1, "  두 사람 결혼기념일  ", false, Wedding, 0, false, false),
@@ -164,8 +173,8 @@ TEST(ICalendarRecord, EveryFieldOfARecordTravelsInItsEventAndComesBackTheSame) {
         EXPECT_EQ(ReadFirstEvent(text)->Summary, "title");
         // Unset keys are not written, as the anniversary file leaves them out.
         EXPECT_EQ(text.find("X-RORUV-RECORD-LEAP") != std::string::npos, record.IsLeapMonth());
-        EXPECT_EQ(text.find("X-RORUV-RECORD-KIND") != std::string::npos,
-                  record.Kind() != None);
+        EXPECT_EQ(text.find("X-RORUV-RECORD-KIND") != std::string::npos, record.Kind() != None);
+        EXPECT_EQ(text.find("X-RORUV-RECORD-RITES") != std::string::npos, record.IsRites());
     }
     // An event of an earlier version, or of a file, carries none.
     EXPECT_EQ(ReadRecordProperties(OurEvent()).Kind, TEventRecord::rkNone);
@@ -197,9 +206,8 @@ TEST(ICalendarRecord, ControlCharactersInARecordsTextAreReadAsSpaces) {
 }
 
 TEST(ICalendarRecord, ARecordThatTheFileCannotHoldIsNamedNotRead) {
-    const std::string good =
-        EventWith(Person("abc", 3, 12, "생신", false, TAnniversaryKind::Birthday, 1957, false,
-                         false));
+    const std::string good = EventWith(
+        Person("abc", 3, 12, "생신", false, TAnniversaryKind::Birthday, 1957, false, false));
     const struct {
         const char* Old;
         const char* New;
@@ -218,6 +226,12 @@ TEST(ICalendarRecord, ARecordThatTheFileCannotHoldIsNamedNotRead) {
         {"X-RORUV-RECORD-ID:abc", "X-RORUV-RECORD-ID:a]b", "X-RORUV-RECORD-ID:a]b"},
         {"X-RORUV-RECORD-MONTH:3\r\n", "X-RORUV-RECORD-MONTH:3\r\nX-RORUV-RECORD-EVE:1\r\n",
          "X-RORUV-RECORD-EVE:1"},
+        // The rites and a burial day belong to a 기일 with its year only.
+        {"X-RORUV-RECORD-MONTH:3\r\n", "X-RORUV-RECORD-MONTH:3\r\nX-RORUV-RECORD-RITES:1\r\n",
+         "X-RORUV-RECORD-RITES:1"},
+        {"X-RORUV-RECORD-MONTH:3\r\n",
+         "X-RORUV-RECORD-MONTH:3\r\nX-RORUV-RECORD-BURIAL:2023-10-13\r\n",
+         "X-RORUV-RECORD-BURIAL:2023-10-13"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.New);
