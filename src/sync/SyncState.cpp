@@ -5,6 +5,7 @@
 #include "common/Decimal.h"
 #include "common/Exception.h"
 #include "common/SpecifiedFilePlace.h"
+#include "common/UserFolders.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,7 +21,6 @@ namespace {
 constexpr std::string_view FirstLine = "qzRoruvIradadodUzidudiro sync state 2";
 // A state of the version before records were kept: read as one that knows none.
 constexpr std::string_view FirstLineWithoutRecords = "qzRoruvIradadodUzidudiro sync state 1";
-constexpr const char* FolderName = "qzRoruvIradadodUzidudiro";
 
 // A field as it stands in a line: tab, line ends and '%' as %XX, so that no field can split a
 // line or a line its fields. Appended to the text of the file.
@@ -104,8 +104,8 @@ std::optional<TSpecifiedData> RecordOfField(const std::string& AField) {
         return static_cast<std::uint16_t>(*value);
     };
     const auto month = number(values[1]), day = number(values[2]), year = number(values[5]);
-    const auto kind = values[4].empty() ? std::optional(TAnniversaryKind::None)
-                                        : KindFromFileWord(values[4]);
+    const auto kind =
+        values[4].empty() ? std::optional(TAnniversaryKind::None) : KindFromFileWord(values[4]);
     if (!month || !day || !year || !kind)
         return std::nullopt;
     TSpecifiedData record(values[0], *month, *day, values[8], values[3] == "1");
@@ -244,12 +244,7 @@ void TSyncStateFile::Save(const TSyncState& AState) const {
 }
 
 std::string SyncStateFolder() {
-    const char* stateHome = std::getenv("XDG_STATE_HOME");
-    const std::filesystem::path base =
-        stateHome != nullptr && std::filesystem::path(stateHome).is_absolute()
-            ? std::filesystem::path(stateHome)
-            : std::filesystem::path(HomeFolder()) / ".local" / "state";
-    return (base / FolderName).string();
+    return UserStateFolder();
 }
 
 std::string SyncStatePath(const std::string& AFolder, const TSyncStateKey& AKey) {
