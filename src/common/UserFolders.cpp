@@ -7,18 +7,25 @@
 
 namespace {
 
-std::string ProgramFolderUnder(const char* AVariable, const char* AFallback) {
+std::filesystem::path BaseFolder(const char* AVariable, const char* AFallback) {
     const char* base = std::getenv(AVariable);
-    const std::filesystem::path home = base != nullptr && std::filesystem::path(base).is_absolute()
-                                           ? std::filesystem::path(base)
-                                           : std::filesystem::path(HomeFolder()) / AFallback;
-    return (home / SpecifiedDataFolderName).string();
+    return base != nullptr && std::filesystem::path(base).is_absolute()
+               ? std::filesystem::path(base)
+               : std::filesystem::path(HomeFolder()) / AFallback;
+}
+
+std::string ProgramFolderUnder(const char* AVariable, const char* AFallback) {
+    return (BaseFolder(AVariable, AFallback) / SpecifiedDataFolderName).string();
 }
 
 } // namespace
 
 std::string UserConfigFolder() {
     return ProgramFolderUnder("XDG_CONFIG_HOME", ".config");
+}
+
+std::string UserConfigHome() {
+    return BaseFolder("XDG_CONFIG_HOME", ".config").string();
 }
 
 std::string UserStateFolder() {

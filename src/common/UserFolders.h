@@ -7,4 +7,6 @@
 // ($XDG_STATE_HOME, else ~/.local/state), each in a folder of the program's name. A variable
 // that is not an absolute path is ignored, as the XDG base directory rules ask.
 std::string UserConfigFolder();
+// The config home itself, which other programs' folders share (the desktop's autostart folder).
+std::string UserConfigHome();
 std::string UserStateFolder();

@@ -1,3 +1,4 @@
+#include "EnvironmentVariable.h"
 #include "FileBytes.h"
 #include "RoruvRun.h"
 #include "TempFolder.h"
@@ -11,28 +12,6 @@
 #include <string>
 
 namespace {
-
-// Sets an environment variable for as long as it lives and puts the old value back after.
-class TEnvironmentVariable {
-public:
-    TEnvironmentVariable(const char* AName, const std::string& AValue) : FName(AName) {
-        if (const char* old = std::getenv(AName))
-            FOld = old;
-        ::setenv(AName, AValue.c_str(), 1);
-    }
-    ~TEnvironmentVariable() {
-        if (FOld)
-            ::setenv(FName, FOld->c_str(), 1);
-        else
-            ::unsetenv(FName);
-    }
-    TEnvironmentVariable(const TEnvironmentVariable&) = delete;
-    TEnvironmentVariable& operator=(const TEnvironmentVariable&) = delete;
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
 
 // The family of the examples, on an anniversary file of its own, with the user's settings and
 // state folders in the same fresh folder.
