@@ -7,6 +7,7 @@
 #include "ui/FormSupport.h"
 #include "ui/MainFormLogic.h"
 #include "ui/MonthView.h"
+#include "ui/NoticeSettingsForm.h"
 #include "ui/SpecifiedForm.h"
 #include "ui/SpecifiedListModel.h"
 #include "ui/SyncDialog.h"
@@ -88,6 +89,7 @@ TfrmMain::TfrmMain(const TMainFormOptions& AOptions, QWidget* AParent)
             &TfrmMain::btnSyncLunarCalendarClick);
     connect(ui->btnSyncSpecifiedCalendar, &QPushButton::clicked, this,
             &TfrmMain::btnSyncSpecifiedCalendarClick);
+    connect(ui->btnNoticeSettings, &QPushButton::clicked, this, &TfrmMain::btnNoticeSettingsClick);
     connect(ui->btnAbout, &QPushButton::clicked, this, &TfrmMain::btnAboutClick);
     connect(ui->btnAddSpecified, &QPushButton::clicked, this, &TfrmMain::btnAddSpecifiedClick);
     connect(ui->btnDelSpecified, &QPushButton::clicked, this, &TfrmMain::btnDelSpecifiedClick);
@@ -311,6 +313,13 @@ void TfrmMain::btnSyncSpecifiedCalendarClick() {
             // without waiting for the file's watcher.
             FLogic->SpecifiedFileChanged();
         }
+    });
+}
+
+void TfrmMain::btnNoticeSettingsClick() {
+    RunGuarded(this, [this] {
+        TfrmNoticeSettings Dialog(this);
+        Dialog.exec();
     });
 }
 

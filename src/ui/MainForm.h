@@ -63,6 +63,7 @@ private slots:
     void btnMakeSpecifiedCalendarClick();
     void btnSyncLunarCalendarClick();
     void btnSyncSpecifiedCalendarClick();
+    void btnNoticeSettingsClick();
     void btnAboutClick();
     void btnAddSpecifiedClick();
     void btnDelSpecifiedClick();

@@ -2,9 +2,9 @@
 // texts: the window at start with today's month, the month view on a month with a leap month
 // (2025-07) and on 설날 and 추석 with their substitute days (2025-01, 2025-10) with a chosen
 // day's facts, the same leap month with its 손없는날 marked, the two pages (the anniversary page
-// with its next dates and two reminders chosen), the anniversary dialog for a new and a stored
-// leap-month anniversary and for a 기일 held on its eve, a notice, a question, the save dialog and
-// the completion notice, and the window at its smallest size.
+// with its next dates and two reminders chosen), the notice settings, the anniversary dialog for
+// a new and a stored leap-month anniversary and for a 기일 held on its eve, a notice, a question,
+// the save dialog and the completion notice, and the window at its smallest size.
 //   ui_screenshots OUTPUT_FOLDER
 // Run it on a real X server with a window manager (Xvfb and openbox): the pictures are taken
 // from the screen, title bars included. The anniversary file is a temporary one.
@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -150,6 +151,19 @@ int main(int argc, char* argv[]) {
     MainForm.findChild<QCheckBox*>("chkReminder1")->click();
     MainForm.findChild<QCheckBox*>("chkReminder7")->click();
     Shots.Save(MainForm, "main-specified.png");
+
+    // The notice settings, from a file that a hand edit gave a day no box offers.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(DataFolder.filePath("config")));
+    QDir(DataFolder.path()).mkpath("config/qzRoruvIradadodUzidudiro");
+    QFile Settings(DataFolder.filePath("config/qzRoruvIradadodUzidudiro/notices.ini"));
+    if (Settings.open(QIODevice::WriteOnly))
+        Settings.write("Days=0,3,5\nTime=08:30\nHolidays=1\n");
+    Settings.close();
+    WithModals([&] { MainForm.findChild<QPushButton*>("btnNoticeSettings")->click(); },
+               {[&](QWidget& AModal) {
+                   Shots.Save(MainForm, "dialog-notice-settings.png", &AModal);
+                   static_cast<QDialog&>(AModal).reject();
+               }});
 
     WithModals([&] { MainForm.findChild<QPushButton*>("btnAddSpecified")->click(); },
                {[&](QWidget& AModal) {
