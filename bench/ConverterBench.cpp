@@ -63,13 +63,24 @@ void BM_LoopOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_LoopOnly);
 
+// The answer taken field by field, as the program's callers take it (the batch writes each
+// field as digits). Handing the whole record to DoNotOptimize made GCC 12 copy the six-byte
+// solar answer through memory in three 16-bit stores and one 32-bit load across two of them,
+// a load the processor cannot forward: a stall of some 10 cycles that belonged to the
+// benchmark, not to the converter, and that made LunarToSolar look twice as slow as
+// SolarToLunar (bench/README.md).
+std::uint32_t Consumed(std::uint32_t AYear, std::uint32_t AMonth, std::uint32_t ADay) {
+    return AYear ^ (AMonth << 16) ^ (ADay << 24);
+}
+
 // One conversion per iteration.
 void BM_SolarToLunar(benchmark::State& state) {
     const TqzLunarDateConverter converter;
     const auto days = Spread(SolarDays());
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(converter.SolarToLunar(days[i]));
+        const TLunarDateRec lunar = converter.SolarToLunar(days[i]);
+        benchmark::DoNotOptimize(Consumed(lunar.Year, lunar.Month, lunar.Day + lunar.IsLeapMonth));
         i = (i + 1) % SpreadCount;
     }
 }
@@ -80,7 +91,8 @@ void BM_LunarToSolar(benchmark::State& state) {
     const auto days = Spread(LunarDays());
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(converter.LunarToSolar(days[i]));
+        const TSolarDateRec solar = converter.LunarToSolar(days[i]);
+        benchmark::DoNotOptimize(Consumed(solar.Year, solar.Month, solar.Day));
         i = (i + 1) % SpreadCount;
     }
 }

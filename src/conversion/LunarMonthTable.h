@@ -271,6 +271,74 @@ static_assert([] {
     return true;
 }());
 
+// The solar answer of every lunar month's days, for LunarToSolar, in the form the converter
+// returns it: the year in bits 0-15, the month in bits 16-31 and the day in bits 32-47 of one
+// 64-bit word. Day d of a lunar month lies d - 1 days after its first day. While that stays in
+// the solar month of the first day, the answer is Answers[0] with d - 1 added to its day; from
+// the Turns[0]-th day on, it is Answers[1] with d - 1 added, Answers[1] being the next solar
+// month's first day less Turns[0] days (modulo 2^64: the borrow out of the day's field comes
+// back when the days are added); and from Turns[1] on, Answers[2], the month after that, in the
+// same way. The third is needed only for a 30-day month that begins on 31 January of a common
+// year (31 January, all of February, 1 March); elsewhere Turns[1] lies past the month's end.
+// Two comparisons answer every day without a search or a branch; the checks below hold every day of
+// the table against SolarMonths.
+struct TLunarMonthOnSolar {
+    std::array<std::uint64_t, 3> Answers;
+    std::array<std::uint8_t, 2> Turns;
+    // The month's own length and leap flag, as in LunarMonths: LunarToSolar checks a date with
+    // them, so that it reads one entry of one table.
+    std::uint8_t Length;
+    bool IsLeapMonth;
+};
+
+constexpr std::uint64_t PackedSolarDate(std::uint32_t AYear, std::uint32_t AMonth,
+                                        std::uint32_t ADay) {
+    return AYear | (std::uint64_t{AMonth} << 16) | (std::uint64_t{ADay} << 32);
+}
+
+constexpr std::array<TLunarMonthOnSolar, MonthCount> LunarMonthsOnSolar = [] {
+    std::array<TLunarMonthOnSolar, MonthCount> months{};
+    for (int i = 0; i < MonthCount; ++i) {
+        const std::int32_t start = LunarMonths[i].Start;
+        const std::uint32_t solar = SolarMonthHolding(start);
+        const TSolarMonth& first = SolarMonths[solar];
+        TLunarMonthOnSolar& month = months[i];
+        month.Length = static_cast<std::uint8_t>(LengthOfMonth(i));
+        month.IsLeapMonth = LunarMonths[i].IsLeapMonth;
+        month.Answers[0] = PackedSolarDate(first.Year, first.Month,
+                                           static_cast<std::uint32_t>(start - first.Start + 1));
+        for (int turn = 0; turn < 2; ++turn) {
+            const TSolarMonth& next = SolarMonths[solar + 1 + turn];
+            const auto days = static_cast<std::uint64_t>(next.Start - start);
+            month.Turns[turn] = static_cast<std::uint8_t>(std::min<std::uint64_t>(days, 255));
+            month.Answers[turn + 1] = PackedSolarDate(next.Year, next.Month, 1) - (days << 32);
+        }
+    }
+    return months;
+}();
+
+// The answer of day AOffset + 1 of lunar month AMonth. The solar month is picked by index
+// rather than by branches: which of them a day falls in follows no pattern that a predictor
+// could learn.
+constexpr std::uint64_t PackedSolarAnswer(const TLunarMonthOnSolar& AMonth, std::int32_t AOffset) {
+    const int past = (AOffset >= AMonth.Turns[0]) + (AOffset >= AMonth.Turns[1]);
+    return AMonth.Answers[past] + (static_cast<std::uint64_t>(AOffset) << 32);
+}
+
+static_assert([] {
+    // Every day of every month answers as the day count through SolarMonths does.
+    for (int i = 0; i < MonthCount; ++i)
+        for (std::int32_t offset = 0; offset < LengthOfMonth(i); ++offset) {
+            const std::int32_t day = LunarMonths[i].Start + offset;
+            const TSolarMonth& solar = SolarMonths[SolarMonthHolding(day)];
+            if (PackedSolarAnswer(LunarMonthsOnSolar[i], offset) !=
+                PackedSolarDate(solar.Year, solar.Month,
+                                static_cast<std::uint32_t>(day - solar.Start + 1)))
+                return false;
+        }
+    return true;
+}());
+
 static_assert(LunarMonthTable[0] == "1212122322121" && LunarMonthTable[YearCount - 1].size() == 13);
 // Lunar 1881-01-01 is solar 1881-01-30, lunar 2100-12-29 is solar 2101-01-28: 80,352 days.
 static_assert(LunarDaysBefore[YearCount] == 80352);

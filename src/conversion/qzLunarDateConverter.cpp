@@ -27,15 +27,14 @@ constexpr std::int32_t PositionOf(const TLunarYear& AYear, std::uint16_t AMonth,
            static_cast<std::int32_t>(AIsLeapMonth);
 }
 
-// MakeSolarDate for the converter's answer. GCC 12 builds the six-byte record in memory with two
-// 16-bit stores and reads it back in one 32-bit load, which the processor cannot forward (a
-// stall, bench/README.md); built in one 64-bit register it costs nothing.
-TSolarDateRec SolarDateOf(std::uint32_t AYear, std::uint32_t AMonth, std::uint32_t ADay) {
-    const std::uint64_t fields =
-        AYear | (std::uint64_t{AMonth} << 16) | (std::uint64_t{ADay} << 32);
+// The converter's answer from its packed word (PackedSolarDate). GCC 12 builds the six-byte
+// record of MakeSolarDate in memory with two 16-bit stores and reads it back in one 32-bit load,
+// which the processor cannot forward (a stall, bench/README.md); built in one 64-bit register it
+// costs nothing.
+TSolarDateRec SolarDateOf(std::uint64_t APacked) {
     static_assert(sizeof(TSolarDateRec) == 6);
     TSolarDateRec date;
-    std::memcpy(static_cast<void*>(&date), &fields, sizeof date);
+    std::memcpy(static_cast<void*>(&date), &APacked, sizeof date);
     return date;
 }
 
@@ -167,9 +166,9 @@ inline std::int32_t TqzLunarDateConverter::CheckLunarDate(const TLunarDateRec& A
     if (yearIndex >= YearCount || monthIndex >= 12) [[unlikely]]
         RaiseLunarDateError(ADate);
     const std::int32_t index = MonthIndexOf(ADate);
-    if (LunarMonths[index].IsLeapMonth != ADate.IsLeapMonth ||
-        static_cast<unsigned>(ADate.Day - 1) >= static_cast<unsigned>(LengthOfMonth(index)))
-        [[unlikely]]
+    const TLunarMonthOnSolar& month = LunarMonthsOnSolar[index];
+    if (month.IsLeapMonth != ADate.IsLeapMonth ||
+        static_cast<unsigned>(ADate.Day - 1) >= month.Length) [[unlikely]]
         RaiseLunarDateError(ADate);
     return index;
 }
@@ -184,12 +183,10 @@ TLunarDateRec TqzLunarDateConverter::SolarToLunar(const TSolarDateRec& ADate) co
 }
 
 TSolarDateRec TqzLunarDateConverter::LunarToSolar(const TLunarDateRec& ADate) const {
-    // The day counted from lunar 1881-01-01, the solar month that holds it, the day within it.
-    const TLunarMonth& lunarMonth = LunarMonths[CheckLunarDate(ADate)];
-    const std::int32_t dayCount = lunarMonth.Start + ADate.Day - 1;
-    const TSolarMonth& solarMonth = SolarMonths[SolarMonthHolding(dayCount)];
-    return SolarDateOf(solarMonth.Year, solarMonth.Month,
-                       static_cast<std::uint32_t>(dayCount - solarMonth.Start + 1));
+    // The lunar month, the solar month that holds the day within it, the day within that:
+    // LunarMonthsOnSolar holds the answers of every solar month a lunar month touches, so the day
+    // count is not searched for again.
+    return SolarDateOf(PackedSolarAnswer(LunarMonthsOnSolar[CheckLunarDate(ADate)], ADate.Day - 1));
 }
 
 std::uint16_t TqzLunarDateConverter::GetLunarDaysOfMonth(std::uint16_t AYear, std::uint16_t AMonth,
