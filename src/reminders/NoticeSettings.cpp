@@ -35,6 +35,34 @@ std::string BadValueMessage(const std::string& APath, std::string_view AKey,
                        APath, AKey, AValue, ADefault);
 }
 
+// Every line of the file at APath but the settings' own keys before any section, each with its
+// line break: a comment, a key that a later version or the user added, a section. They follow
+// the three keys when the file is written again, so that saving the settings loses none of
+// them. Nothing when there is no file or it cannot be read.
+std::string LinesKeptFrom(const std::string& APath) {
+    std::ifstream in(APath, std::ios::binary);
+    std::string kept;
+    bool inSection = false;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && line[first] == '[')
+            inSection = true;
+        if (!inSection) {
+            const std::size_t equals = line.find('=');
+            if (equals != std::string::npos) {
+                std::string_view key = std::string_view(line).substr(0, equals);
+                key.remove_prefix(std::min(key.find_first_not_of(" \t"), key.size()));
+                key.remove_suffix(key.size() - (key.find_last_not_of(" \t") + 1));
+                if (key == DaysKey || key == TimeKey || key == HolidaysKey)
+                    continue;
+            }
+        }
+        kept += line;
+        kept += '\n';
+    }
+    return kept;
+}
+
 } // namespace
 
 std::string NoticeSettingsPath() {
@@ -119,9 +147,11 @@ void SaveNoticeSettings(const std::string& APath, const TNoticeSettings& ASettin
         std::filesystem::create_directories(folder, error);
         ::chmod(folder.c_str(), 0700);
     }
+    std::string text =
+        fmt::format("{0}={1}\n{2}={3}\n{4}={5}\n", DaysKey, DaysText(ASettings.Days), TimeKey,
+                    MinuteText(ASettings.Minute), HolidaysKey, ASettings.Holidays ? 1 : 0);
+    text += LinesKeptFrom(APath);
     TAtomicFile file(APath);
-    file.Write(fmt::format("{0}={1}\n{2}={3}\n{4}={5}\n", DaysKey, DaysText(ASettings.Days),
-                           TimeKey, MinuteText(ASettings.Minute), HolidaysKey,
-                           ASettings.Holidays ? 1 : 0));
+    file.Write(text);
     file.Commit();
 }

@@ -36,8 +36,9 @@ std::string NoticeSettingsPath();
 // all defaults and a message. Keys it does not know are left alone.
 TLoadedNoticeSettings LoadNoticeSettings(const std::string& APath);
 
-// Writes the settings file whole (atomically), making its folder when there is none. Raises
-// the atomic file's errors.
+// Writes the settings file whole (atomically), making its folder when there is none; every other
+// line the file held (comments, keys it does not know, sections) is kept after the three keys.
+// Raises the atomic file's errors.
 void SaveNoticeSettings(const std::string& APath, const TNoticeSettings& ASettings);
 
 // "09:00" for 540, and back: hours 0 to 23 with one or two digits, minutes with two; none for

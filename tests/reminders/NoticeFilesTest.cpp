@@ -56,6 +56,13 @@ TEST(NoticeSettingsTest, SavedSettingsReadBackInTheFilesOwnLines) {
     const TLoadedNoticeSettings loaded = LoadNoticeSettings(path);
     EXPECT_EQ(loaded.Settings, settings);
     EXPECT_TRUE(loaded.Messages.empty());
+
+    // What the file held beside the settings stays in it.
+    WriteBytes(path, "# 우리 집\nDays = 0\nSound=bell\r\nTime=08:00\n[Extra]\nDays=5\n");
+    SaveNoticeSettings(path, settings);
+    EXPECT_EQ(ReadBytes(path), "Days=0,1,7\nTime=07:05\nHolidays=1\n# 우리 집\nSound=bell\r\n"
+                               "[Extra]\nDays=5\n");
+    EXPECT_EQ(LoadNoticeSettings(path).Settings, settings);
 }
 
 TEST(GivenNoticesFileTest, ANoticeGivenIsKeptSoThatNoOtherRunGivesItAgain) {
