@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
 #include <string_view>
 #include <unistd.h>
 
@@ -147,5 +148,17 @@ void RemoveAutostartEntry(const std::string& APath) {
 
 bool HasAutostartEntry(const std::string& APath) {
     std::error_code error;
-    return fs::exists(fs::symlink_status(APath, error));
+    if (!fs::exists(fs::symlink_status(APath, error)))
+        return false;
+    // A desktop's list of startup programs turns an entry off in the file rather than removing
+    // it; such an entry starts nothing.
+    std::ifstream in(APath, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::erase(line, ' ');
+        if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false")
+            return false;
+    }
+    return true;
 }

@@ -32,5 +32,7 @@ void WriteAutostartEntry(const std::string& APath, const std::string& AProgram);
 // Removes the entry at APath; nothing to do when there is none. Raises EFileError when it is
 // there and cannot be removed.
 void RemoveAutostartEntry(const std::string& APath);
-// Whether an entry stands at APath.
+// Whether an entry stands at APath that the desktop has not turned off (Hidden=true or
+// X-GNOME-Autostart-enabled=false): one turned off starts nothing, and writing the entry again
+// turns it back on.
 bool HasAutostartEntry(const std::string& APath);

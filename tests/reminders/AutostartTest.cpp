@@ -62,6 +62,14 @@ TEST(AutostartTest, TheEntryIsWrittenIntoTheConfigHomesAutostartFolderAndRemoved
                             fs::directory_iterator()),
               1);
 
+    // Turned off by the desktop's list of startup programs: not there for the user.
+    for (const char* off : {"Hidden=true", "X-GNOME-Autostart-enabled = false"}) {
+        WriteBytes(path, entry + off + "\r\n");
+        EXPECT_FALSE(HasAutostartEntry(path)) << off;
+    }
+    WriteAutostartEntry(path, program);
+    EXPECT_TRUE(HasAutostartEntry(path));
+
     RemoveAutostartEntry(path);
     EXPECT_FALSE(HasAutostartEntry(path));
     RemoveAutostartEntry(path); // gone already: nothing to do
