@@ -27,7 +27,7 @@ std::optional<TAnniversaryOccurrence> DaysInYear(const TSpecifiedData& AData,
     TSolarDateRec solar = AConverter.LunarToSolar(lunar);
     if (HeldOnEve(AData))
         solar = AddDays(solar, -1);
-    return TAnniversaryOccurrence{solar, lunar, std::string(), &AData, AIndex};
+    return TAnniversaryOccurrence{solar, lunar, std::string(), &AData, AIndex, {}};
 }
 
 } // namespace
@@ -128,17 +128,19 @@ namespace {
 // The 재 by the day they fall on, the day of death being day 1.
 struct TRiteCount {
     std::string_view Name;
+    std::string_view Word;
     int Day;
 };
-constexpr std::array<TRiteCount, 8> Rites{{{"초재", 7},
-                                           {"2재", 14},
-                                           {"3재", 21},
-                                           {"4재", 28},
-                                           {"5재", 35},
-                                           {"6재", 42},
-                                           {"49재", 49},
-                                           {"백일", 100}}};
+constexpr std::array<TRiteCount, 8> Rites{{{"초재", "jae07", 7},
+                                           {"2재", "jae14", 14},
+                                           {"3재", "jae21", 21},
+                                           {"4재", "jae28", 28},
+                                           {"5재", "jae35", 35},
+                                           {"6재", "jae42", 42},
+                                           {"49재", "jae49", 49},
+                                           {"백일", "baegil", 100}}};
 constexpr std::string_view SamuName = "삼우제";
+constexpr std::string_view SamuWord = "samuje";
 // 삼우제 is the third day of the 우제, the burial day the first; a burial on the third day of a
 // 3일장 puts it on day 5.
 constexpr int SamuAfterBurial = 2;
@@ -155,10 +157,12 @@ std::vector<TRiteDay> RiteDays(const TSolarDateRec& ADeath,
     // Day N is N - 1 days after the day of death.
     std::vector<TRiteDay> days;
     days.reserve(Rites.size() + 1);
-    days.push_back({SamuName, ABurial ? AddDays(*ABurial, SamuAfterBurial)
-                                      : AddDays(ADeath, SamuDayWithoutBurial - 1)});
+    days.push_back(
+        {SamuName,
+         ABurial ? AddDays(*ABurial, SamuAfterBurial) : AddDays(ADeath, SamuDayWithoutBurial - 1),
+         SamuWord});
     for (const TRiteCount& rite : Rites)
-        days.push_back({rite.Name, AddDays(ADeath, rite.Day - 1)});
+        days.push_back({rite.Name, AddDays(ADeath, rite.Day - 1), rite.Word});
     std::stable_sort(days.begin(), days.end(), [](const TRiteDay& A, const TRiteDay& B) {
         return SolarDateKey(A.Solar) < SolarDateKey(B.Solar);
     });
@@ -182,6 +186,22 @@ void CheckBurial(const TSolarDateRec& ADeath, const TSolarDateRec& ABurial) {
                         ABurial.Month, ABurial.Day));
 }
 
+namespace {
+
+// A rite day as an occurrence: titled with the rite, "할아버지 제사 (49재)", and with the rite
+// day's own lunar date.
+TAnniversaryOccurrence RiteOccurrence(const TSpecifiedData& AData, const TRiteDay& ARite,
+                                      const TqzLunarDateConverter& AConverter, int AIndex) {
+    return {ARite.Solar,
+            AConverter.SolarToLunar(ARite.Solar),
+            fmt::format("{0} ({1})", AData.Summary(), ARite.Name),
+            &AData,
+            AIndex,
+            ARite.Word};
+}
+
+} // namespace
+
 std::vector<TAnniversaryOccurrence> RiteOccurrences(const TSpecifiedDataList& ADataList,
                                                     const TSolarDateRec& AFrom,
                                                     const TSolarDateRec& ATo,
@@ -202,9 +222,33 @@ std::vector<TAnniversaryOccurrence> RiteOccurrences(const TSpecifiedDataList& AD
             const auto day = DayCountOf(rite.Solar);
             if (day < first || day > last)
                 continue;
-            occurrences.push_back({rite.Solar, AConverter.SolarToLunar(rite.Solar),
-                                   fmt::format("{0} ({1})", data.Summary(), rite.Name), &data, i});
+            occurrences.push_back(RiteOccurrence(data, rite, AConverter, i));
         }
+    }
+    return occurrences;
+}
+
+std::vector<TAnniversaryOccurrence> RiteOccurrencesInYear(const TSpecifiedData& AData,
+                                                          std::uint16_t ALunarYear,
+                                                          const TqzLunarDateConverter& AConverter,
+                                                          int AIndex) {
+    std::vector<TAnniversaryOccurrence> occurrences;
+    // The 백일 comes a hundred days after the death, at the latest in the next lunar year.
+    if (!AData.IsRites() || ALunarYear < AData.Year() || ALunarYear > AData.Year() + 1)
+        return occurrences;
+    std::vector<TRiteDay> rites;
+    try {
+        rites = RiteDays(AData, AConverter);
+    } catch (const ERangeError&) {
+        return occurrences; // a death before the table's first day
+    }
+    const auto last = DayCountOf(AConverter.SupportSolarEnd());
+    for (const TRiteDay& rite : rites) {
+        if (DayCountOf(rite.Solar) > last)
+            break;
+        TAnniversaryOccurrence occurrence = RiteOccurrence(AData, rite, AConverter, AIndex);
+        if (occurrence.Lunar.Year == ALunarYear)
+            occurrences.push_back(std::move(occurrence));
     }
     return occurrences;
 }

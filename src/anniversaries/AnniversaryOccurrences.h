@@ -26,6 +26,9 @@ struct TAnniversaryOccurrence {
     // The anniversary and its place in the list.
     const TSpecifiedData* Data = nullptr;
     int Index = 0;
+    // On a rite day after a death, the rite's word (TRiteDay::Word); empty on the
+    // anniversary's own day.
+    std::string_view Rite;
 };
 
 // The day an anniversary stored on ADay falls on in a lunar month of AMonthLength days (29 or
@@ -89,6 +92,10 @@ std::optional<TAnniversaryOccurrence> NextOccurrence(const TSpecifiedData& AData
 struct TRiteDay {
     std::string_view Name; // "삼우제", "초재", "2재" … "6재", "49재", "백일"
     TSolarDateRec Solar;
+    // The rite in ASCII, for names that must stay the same between runs whatever the dates:
+    // "samuje", "jae07" … "jae42", "jae49", "baegil". None is four letters long, so that no
+    // such name is taken for a year.
+    std::string_view Word;
 
     friend bool operator==(const TRiteDay&, const TRiteDay&) = default;
 };
@@ -124,6 +131,15 @@ std::vector<TAnniversaryOccurrence> RiteOccurrences(const TSpecifiedDataList& AD
                                                     const TSolarDateRec& AFrom,
                                                     const TSolarDateRec& ATo,
                                                     const TqzLunarDateConverter& AConverter);
+
+// The rite days of a record that asks for them whose own lunar date lies in lunar year
+// ALunarYear, in the order of their days, each as RiteOccurrences gives it, so that a calendar
+// of a range of lunar years holds the rites that fall within it. None for any other record, for
+// one whose day of death the converter refuses, and after the table's end.
+std::vector<TAnniversaryOccurrence> RiteOccurrencesInYear(const TSpecifiedData& AData,
+                                                          std::uint16_t ALunarYear,
+                                                          const TqzLunarDateConverter& AConverter,
+                                                          int AIndex = 0);
 
 // The anniversaries' days (AnniversaryOccurrences) and the rite days together, sorted by solar
 // date, then by list order, a record's anniversary before its rites.

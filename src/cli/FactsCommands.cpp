@@ -181,10 +181,7 @@ int RunDay(TRoruvContext& AContext) {
     TqzLunarDateConverter().SolarToLunar(date);
     const TCalendarFacts facts = LoadFacts(AContext);
     const auto anniversaries = OpenAnniversaries(AContext);
-    TDayFacts day = facts.Day(date, &anniversaries->DataList());
-    // The day's rites after a death are named with its anniversaries.
-    day.Anniversaries = AnniversaryAndRiteOccurrences(anniversaries->DataList(), date, date,
-                                                      TqzLunarDateConverter());
+    const TDayFacts day = facts.Day(date, &anniversaries->DataList());
     std::string lines;
     fmt::format_to(std::back_inserter(lines), "양력\t{0} ({1})\n", DateText(day.Solar),
                    day.WeekdayName());

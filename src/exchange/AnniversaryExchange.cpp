@@ -1,10 +1,12 @@
 #include "exchange/AnniversaryExchange.h"
 
 #include "anniversaries/AnniversaryCount.h"
+#include "anniversaries/AnniversaryOccurrences.h"
 #include "anniversaries/SpecifiedDataController.h"
 #include "common/Decimal.h"
 #include "common/TextCodec.h"
 #include "common/UserText.h"
+#include "conversion/qzLunarDateConverter.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -183,16 +185,22 @@ char Separator(std::string_view AText) {
     return tabs > commas ? '\t' : ',';
 }
 
-enum class TColumn { Month, Day, Leap, Text, Kind, Year, Eve, ManAge, Lunar };
+enum class TColumn { Month, Day, Leap, Text, Kind, Year, Eve, ManAge, Lunar, Rites, Burial };
 
 // The column names the header may use, Korean or English; spaces and the letters' case aside.
 constexpr std::pair<std::string_view, TColumn> ColumnNames[] = {
-    {"음력월", TColumn::Month},   {"month", TColumn::Month}, {"음력일", TColumn::Day},
-    {"day", TColumn::Day},        {"윤달", TColumn::Leap},   {"leap", TColumn::Leap},
-    {"내용", TColumn::Text},      {"text", TColumn::Text},   {"종류", TColumn::Kind},
-    {"kind", TColumn::Kind},      {"연도", TColumn::Year},   {"year", TColumn::Year},
-    {"입제", TColumn::Eve},       {"eve", TColumn::Eve},     {"만나이", TColumn::ManAge},
-    {"man-age", TColumn::ManAge}, {"음력", TColumn::Lunar},  {"lunar", TColumn::Lunar}};
+    {"음력월", TColumn::Month},    {"month", TColumn::Month},
+    {"음력일", TColumn::Day},      {"day", TColumn::Day},
+    {"윤달", TColumn::Leap},       {"leap", TColumn::Leap},
+    {"내용", TColumn::Text},       {"text", TColumn::Text},
+    {"종류", TColumn::Kind},       {"kind", TColumn::Kind},
+    {"연도", TColumn::Year},       {"year", TColumn::Year},
+    {"입제", TColumn::Eve},        {"eve", TColumn::Eve},
+    {"만나이", TColumn::ManAge},   {"man-age", TColumn::ManAge},
+    {"음력", TColumn::Lunar},      {"lunar", TColumn::Lunar},
+    {"49재·백일", TColumn::Rites}, {"49재·백일일정", TColumn::Rites},
+    {"rites", TColumn::Rites},     {"장례일", TColumn::Burial},
+    {"burial", TColumn::Burial}};
 
 // The names the header of an export uses, and the messages name.
 std::string_view ColumnName(TColumn AColumn) {
@@ -337,6 +345,20 @@ TSpecifiedData CsvRecord(const TCsvRow& ARow, const std::vector<std::optional<TC
         Flag(value(TColumn::Eve), TColumn::Eve), Flag(value(TColumn::ManAge), TColumn::ManAge));
     TSpecifiedData record(std::string(), date.Month, date.Day, std::string(text), leap);
     SetPerson(record, person);
+    // The rites and the burial day by the rule the command line and the dialog keep.
+    const bool rites = Flag(value(TColumn::Rites), TColumn::Rites);
+    std::optional<TSolarDateRec> burial;
+    if (const std::string_view burialText = Trimmed(value(TColumn::Burial)); !burialText.empty()) {
+        burial = ParseBurial(burialText);
+        if (!burial)
+            throw Exception(fmt::format("'{0}' 열에는 양력 날짜를 YYYY-MM-DD로 적어 주세요: '{1}'",
+                                        ColumnName(TColumn::Burial), Shown(burialText)));
+    }
+    CheckRites(person, rites, burial.has_value());
+    if (burial)
+        CheckBurial(DeathDay(record, TqzLunarDateConverter()), *burial);
+    record.SetRites(rites);
+    record.SetBurial(burial);
     return record;
 }
 
@@ -676,8 +698,10 @@ TImportResult ImportAnniversaries(TSpecifiedDateController& AController,
 
 std::string AnniversariesCsv(const TSpecifiedDataList& AList) {
     std::string csv(Utf8Bom);
-    constexpr TColumn Header[] = {TColumn::Month, TColumn::Day,  TColumn::Leap, TColumn::Text,
-                                  TColumn::Kind,  TColumn::Year, TColumn::Eve,  TColumn::ManAge};
+    // The rites and the burial day come last, after the columns of the files made before them.
+    constexpr TColumn Header[] = {TColumn::Month, TColumn::Day,   TColumn::Leap, TColumn::Text,
+                                  TColumn::Kind,  TColumn::Year,  TColumn::Eve,  TColumn::ManAge,
+                                  TColumn::Rites, TColumn::Burial};
     for (std::size_t i = 0; i < std::size(Header); ++i)
         csv += fmt::format("{0}{1}", i == 0 ? "" : ",", ColumnName(Header[i]));
     csv += "\r\n";
@@ -686,10 +710,11 @@ std::string AnniversariesCsv(const TSpecifiedDataList& AList) {
         const TSpecifiedData& data = *AList.Get(i);
         const std::string day =
             data.Day() == LastDayOfMonth ? std::string("말일") : std::to_string(data.Day());
-        csv += fmt::format("{0},{1},{2},{3},{4},{5},{6},{7}\r\n", data.Month(), day,
+        csv += fmt::format("{0},{1},{2},{3},{4},{5},{6},{7},{8},{9}\r\n", data.Month(), day,
                            yes(data.IsLeapMonth()), CsvField(data.Summary()), KindName(data.Kind()),
                            data.Year() != 0 ? std::to_string(data.Year()) : std::string(),
-                           yes(data.IsEve()), yes(data.IsManAge()));
+                           yes(data.IsEve()), yes(data.IsManAge()), yes(data.IsRites()),
+                           data.Burial() ? BurialText(*data.Burial()) : std::string());
     }
     return csv;
 }

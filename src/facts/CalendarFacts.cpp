@@ -149,7 +149,7 @@ std::vector<TDayFacts> TCalendarFacts::Days(const TSolarDateRec& AFrom, int ACou
 
     std::vector<TAnniversaryOccurrence> occurrences;
     if (AAnniversaries != nullptr)
-        occurrences = AnniversaryOccurrences(*AAnniversaries, AFrom, last, converter);
+        occurrences = AnniversaryAndRiteOccurrences(*AAnniversaries, AFrom, last, converter);
     std::vector<TDayFacts> days = SolarDays(AFrom, ACount);
     auto occurrence = occurrences.begin();
     for (TDayFacts& facts : days) {

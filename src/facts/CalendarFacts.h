@@ -71,8 +71,8 @@ public:
     const std::vector<std::string>& Notices() const { return FNotices; }
 
     // The facts of one day. AAnniversaries, when given, fills in the anniversaries falling
-    // that day. Outside the converter's range (1881-01-30 to 2101-01-28) raises its
-    // ERangeError.
+    // that day, and the rite days after a death (AnniversaryAndRiteOccurrences). Outside the
+    // converter's range (1881-01-30 to 2101-01-28) raises its ERangeError.
     TDayFacts Day(const TSolarDateRec& ADate,
                   const TSpecifiedDataList* AAnniversaries = nullptr) const;
     // The facts of ACount days from AFrom on (a month grid's 42), computing each year's terms

@@ -167,6 +167,8 @@ std::string LunarDayLabel(const TLunarDateRec& ALunar, bool AWithMonth) {
 }
 
 std::string AnniversaryText(const TAnniversaryOccurrence& AOccurrence) {
-    // As the lunar dates are marked elsewhere: " (윤)" after it.
-    return AOccurrence.Data->IsLeapMonth() ? AOccurrence.Title + " (윤)" : AOccurrence.Title;
+    // As the lunar dates are marked elsewhere: " (윤)" after it. A rite day is counted in
+    // solar days from the death, whatever month that fell in, and is not marked.
+    return AOccurrence.Data->IsLeapMonth() && AOccurrence.Rite.empty() ? AOccurrence.Title + " (윤)"
+                                                                       : AOccurrence.Title;
 }

@@ -97,5 +97,6 @@ std::string LunarMonthsText(TYearMonth AMonth, const std::vector<TMonthCell>& AC
 std::string LunarMonthName(const TLunarDateRec& ALunar);
 // "1.1", "윤6.1" when AWithMonth, else "15".
 std::string LunarDayLabel(const TLunarDateRec& ALunar, bool AWithMonth);
-// An anniversary as a cell lists it: its title of the year; a leap-month one is marked.
+// An anniversary as a cell lists it: its title of the year, or of its rite; a leap-month one
+// is marked.
 std::string AnniversaryText(const TAnniversaryOccurrence& AOccurrence);

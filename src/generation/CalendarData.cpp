@@ -23,17 +23,27 @@ void TCalendarData::SetLunarDayOrigin(TLunarDaysDisplayType ADisplayType) {
     FOrigin = ceoLunarDay;
     FDisplayType = ADisplayType;
     FAnniversaryID.clear();
+    FRiteWord = {};
     FSolarTermIndex = 0;
 }
 
 void TCalendarData::SetAnniversaryOrigin(std::string_view AAnniversaryID) {
     FOrigin = ceoAnniversary;
     FAnniversaryID.assign(AAnniversaryID);
+    FRiteWord = {};
+    FSolarTermIndex = 0;
+}
+
+void TCalendarData::SetRiteOrigin(std::string_view AAnniversaryID, std::string_view ARiteWord) {
+    FOrigin = ceoRite;
+    FAnniversaryID.assign(AAnniversaryID);
+    FRiteWord = ARiteWord;
     FSolarTermIndex = 0;
 }
 
 void TCalendarData::SetSolarTermOrigin(int ATermIndex) {
     FOrigin = ceoSolarTerm;
     FAnniversaryID.clear();
+    FRiteWord = {};
     FSolarTermIndex = ATermIndex;
 }

@@ -60,12 +60,22 @@ TSpecifiedCalendarSource& TSpecifiedCalendarDataGenerator::Source() const {
 
 void TSpecifiedCalendarDataGenerator::Reset() {
     FYear = FStartOfRange;
+    FRites.clear();
+    FNextRite = 0;
     Source().First();
 }
 
 TCalendarData* TSpecifiedCalendarDataGenerator::NextData() {
     TSpecifiedCalendarSource& source = Source();
     for (;;) {
+        if (FNextRite < FRites.size()) {
+            const TAnniversaryOccurrence& rite = FRites[FNextRite++];
+            FCalendarData->SetData(rite.Solar, rite.Lunar,
+                                   AnniversaryEventTitle(rite, source.DisplayDate()),
+                                   std::string());
+            FCalendarData->SetRiteOrigin(rite.Data->ID(), rite.Rite);
+            return FCalendarData.get();
+        }
         // Once past the end the year stays there, so no year beyond the range is converted.
         if (FYear > FEndOfRange)
             return nullptr;
@@ -78,6 +88,8 @@ TCalendarData* TSpecifiedCalendarDataGenerator::NextData() {
         const TSpecifiedData& data = source.Data();
         // A year with no event of the anniversary (before its origin) is passed over.
         const auto occurrence = OccurrenceInYear(data, FYear, FLunarDateConvertor);
+        FRites = RiteOccurrencesInYear(data, FYear, FLunarDateConvertor);
+        FNextRite = 0;
         source.Next();
         if (!occurrence)
             continue;

@@ -3,8 +3,10 @@
 #include "anniversaries/AnniversaryOccurrences.h"
 #include "generation/CalendarDataGenerator.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TSpecifiedData;
 class TSpecifiedDataList;
@@ -36,7 +38,9 @@ private:
 // Yields, for every lunar year of the range, one entry per anniversary that has an event that
 // year, on the solar date and with the title that OccurrenceInYear gives it (its count, the
 // eve of a 입제). The entry's lunar date is the anniversary's own, and its title may begin with
-// it, "(4/1)", or "(윤4/1)" when it falls in a leap month (AnniversaryEventTitle).
+// it, "(4/1)", or "(윤4/1)" when it falls in a leap month (AnniversaryEventTitle). After each
+// anniversary come its rite days whose own lunar date lies in that year
+// (RiteOccurrencesInYear), "(9/3)할아버지 제사 (49재)", with the rite day's lunar date.
 class TSpecifiedCalendarDataGenerator : public TCalendarDataGenerator {
 public:
     TSpecifiedCalendarDataGenerator(TSpecifiedCalendarSource& ASource, std::uint16_t AStartOfRange,
@@ -51,4 +55,7 @@ private:
     TSpecifiedCalendarSource& Source() const;
 
     std::uint16_t FYear = 0;
+    // The rite days of the anniversary yielded last, and the next of them to yield.
+    std::vector<TAnniversaryOccurrence> FRites;
+    std::size_t FNextRite = 0;
 };

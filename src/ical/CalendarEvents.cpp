@@ -96,6 +96,13 @@ void AppendStandardUID(std::string& AOut, const TCalendarData& AData, std::uint3
         AOut.push_back('-');
         AppendFixedDigits(AOut, lunar.Year, 4);
         break;
+    case ceoRite:
+        // One event per rite of the record, whatever the year its day falls in: the word after
+        // "-rite-" is never four letters long, so no rite's UID reads as a year's.
+        AOut.append("anniversary-");
+        AppendUIDWord(AOut, AData.AnniversaryID());
+        AOut.append("-rite-").append(AData.RiteWord());
+        break;
     case ceoSolarTerm:
         AOut.append("lunar-term-");
         AppendFixedDigits(AOut, AData.Solar().Year, 4);
@@ -120,14 +127,21 @@ void AppendStandardUID(std::string& AOut, const TCalendarData& AData, std::uint3
 std::optional<std::string> AnniversaryIDOfUID(std::string_view AUID) {
     constexpr std::string_view Prefix = "anniversary-";
     const std::string suffix = "@" + std::string(StandardUIDDomain);
-    // "anniversary-" ID "-" YYYY "@" domain
+    // "anniversary-" ID "-" YYYY "@" domain, or a rite's "anniversary-" ID "-rite-" WORD "@"
+    // domain, whose WORD is never four letters long.
     if (!AUID.starts_with(Prefix) || !AUID.ends_with(suffix) ||
         AUID.size() < Prefix.size() + suffix.size() + 6)
         return std::nullopt;
     std::string_view word = AUID.substr(Prefix.size(), AUID.size() - Prefix.size() - suffix.size());
-    if (word[word.size() - 5] != '-')
+    constexpr std::string_view RiteMark = "-rite-";
+    if (word[word.size() - 5] == '-') {
+        word.remove_suffix(5);
+    } else if (const auto mark = word.rfind(RiteMark);
+               mark != std::string_view::npos && mark > 0 && mark + RiteMark.size() < word.size()) {
+        word = word.substr(0, mark);
+    } else {
         return std::nullopt;
-    word.remove_suffix(5);
+    }
     std::string id;
     for (std::size_t i = 0; i < word.size(); ++i) {
         if (word[i] != '%') {

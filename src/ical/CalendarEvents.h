@@ -50,7 +50,8 @@ inline constexpr std::string_view StandardUIDDomain = "roruv.tolvane";
 // place among those written (from 1), counts only for an entry that knows no origin.
 void AppendStandardUID(std::string& AOut, const TCalendarData& AData, std::uint32_t AEntryNumber);
 
-// The anniversary identifier that an anniversary's UID names; none for any other UID.
+// The anniversary identifier that the UID of one of its years or of one of its rites names;
+// none for any other UID.
 std::optional<std::string> AnniversaryIDOfUID(std::string_view AUID);
 
 // ---- The phone form

@@ -167,12 +167,12 @@ std::vector<TListRow> FamilyListRows(std::uint16_t AYear, const TSpecifiedDataLi
     const TSpecifiedDataList* Usable = CalendarAnniversaries(&AList, Kept);
     std::vector<TListRow> Rows;
     for (const TAnniversaryOccurrence& Occurrence :
-         AnniversaryOccurrences(*Usable, From, To, Converter)) {
+         AnniversaryAndRiteOccurrences(*Usable, From, To, Converter)) {
         TListRow Row{
             SolarText(Occurrence.Solar), LunarText(Occurrence.Lunar), Occurrence.Title, {}};
         // A 기일 held on its eve is listed on the eve, with the lunar date of the 기일 and the
-        // 기일's own solar day beside it.
-        if (HeldOnEve(*Occurrence.Data))
+        // 기일's own solar day beside it; its rite days are held on their own days.
+        if (Occurrence.Rite.empty() && HeldOnEve(*Occurrence.Data))
             Row.Memorial = SolarText(Converter.LunarToSolar(Occurrence.Lunar));
         Rows.push_back(std::move(Row));
     }

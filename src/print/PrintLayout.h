@@ -121,7 +121,7 @@ struct TListSheet {
 };
 
 // The rows of the family list of AYear: every day of the solar year on which an anniversary
-// of AList falls, in date order.
+// of AList or one of its rite days after a death falls, in date order.
 std::vector<TListRow> FamilyListRows(std::uint16_t AYear, const TSpecifiedDataList& AList);
 // Those rows on pages: as many as fit under the title and the header row, the header on every
 // page; one page saying so when there are none.

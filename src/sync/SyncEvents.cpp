@@ -16,7 +16,7 @@ TSyncEvent SyncEventOf(const TCalendarData& AData, std::uint32_t AEntryNumber,
                        const TReminderDays& AReminders,
                        const std::map<std::string, const TSpecifiedData*, std::less<>>& ARecords) {
     const TSpecifiedData* record = nullptr;
-    if (AData.Origin() == ceoAnniversary)
+    if (AData.Origin() == ceoAnniversary || AData.Origin() == ceoRite)
         if (const auto it = ARecords.find(AData.AnniversaryID()); it != ARecords.end())
             record = it->second;
     TEntryEventCalendar calendar = EntryEventCalendar(AData, AEntryNumber, AReminders, record);

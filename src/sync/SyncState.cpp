@@ -80,7 +80,8 @@ std::vector<std::string> Fields(std::string_view ALine) {
 }
 
 // A record as one field: its values joined by tabs (which the field's encoding hides), in the
-// anniversary file's words.
+// anniversary file's words. The rites and the burial day follow the text, and only for a record
+// that has either, so that the state of a list without them reads as it did before.
 std::string RecordField(const TSpecifiedData& ARecord) {
     std::string field = ARecord.ID();
     field.append(1, '\t').append(std::to_string(ARecord.Month()));
@@ -90,13 +91,24 @@ std::string RecordField(const TSpecifiedData& ARecord) {
     field.append(std::to_string(ARecord.Year()));
     field.append(ARecord.IsEve() ? "\t1" : "\t0").append(ARecord.IsManAge() ? "\t1\t" : "\t0\t");
     field.append(ARecord.Summary());
+    if (ARecord.IsRites() || ARecord.Burial()) {
+        field.append(ARecord.IsRites() ? "\t1\t" : "\t0\t");
+        if (ARecord.Burial())
+            field.append(BurialText(*ARecord.Burial()));
+    }
     return field;
 }
 
 std::optional<TSpecifiedData> RecordOfField(const std::string& AField) {
     std::vector<std::string> values = Fields(AField);
-    if (values.size() != 9 || values[0].empty())
+    if ((values.size() != 9 && values.size() != 11) || values[0].empty())
         return std::nullopt;
+    std::optional<TSolarDateRec> burial;
+    if (values.size() == 11 && !values[10].empty()) {
+        burial = ParseBurial(values[10]);
+        if (!burial)
+            return std::nullopt;
+    }
     const auto number = [](const std::string& AText) -> std::optional<std::uint16_t> {
         const auto value = ParseDecimal(AText);
         if (!value || *value < 0 || *value > 65535)
@@ -113,6 +125,8 @@ std::optional<TSpecifiedData> RecordOfField(const std::string& AField) {
     record.SetYear(*year);
     record.SetEve(values[6] == "1");
     record.SetManAge(values[7] == "1");
+    record.SetRites(values.size() == 11 && values[9] == "1");
+    record.SetBurial(burial);
     return record;
 }
 

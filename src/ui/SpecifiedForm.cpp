@@ -37,6 +37,7 @@ TfrmSpecified::TfrmSpecified(TSpecifiedData* AData, QWidget* AParent)
     connect(ui->chkLunarLastDay, &QCheckBox::clicked, this, &TfrmSpecified::chkLunarLastDayClick);
     connect(ui->edtLunarDay, &QLineEdit::textChanged, this, &TfrmSpecified::edtLunarDayChange);
     connect(ui->cmbKind, &QComboBox::currentIndexChanged, this, &TfrmSpecified::cmbKindChange);
+    connect(ui->edtYear, &QLineEdit::textChanged, this, &TfrmSpecified::edtYearChange);
 
     // A fixed size: the designed client area, or more where the font needs it.
     setFixedSize(QSize(351, 119).expandedTo(minimumSizeHint()));
@@ -100,6 +101,10 @@ void TfrmSpecified::cmbKindChange() {
     RunGuarded(this, [this] { FLogic->cmbKindChange(); });
 }
 
+void TfrmSpecified::edtYearChange() {
+    RunGuarded(this, [this] { FLogic->edtYearChange(); });
+}
+
 void TfrmSpecified::btnSaveClick() {
     RunGuarded(this, [this] { FLogic->btnSaveClick(); });
 }
@@ -133,7 +138,8 @@ TSpecifiedFields TfrmSpecified::Fields() const {
             static_cast<TAnniversaryKind>(std::max(ui->cmbKind->currentIndex(), 0)),
             ToStdString(ui->edtYear->text()),
             ui->chkEve->isChecked(),
-            ui->chkManAge->isChecked()};
+            ui->chkManAge->isChecked(),
+            ui->chkRites->isChecked()};
 }
 
 void TfrmSpecified::SetFields(const TSpecifiedFields& AFields) {
@@ -145,17 +151,21 @@ void TfrmSpecified::SetFields(const TSpecifiedFields& AFields) {
     ui->edtYear->setText(ToQString(AFields.Year));
     ui->chkEve->setChecked(AFields.IsEve);
     ui->chkManAge->setChecked(AFields.IsManAge);
+    ui->chkRites->setChecked(AFields.IsRites);
 }
 
-void TfrmSpecified::SetPersonFieldsEnabled(bool AYear, bool AEve, bool AManAge) {
+void TfrmSpecified::SetPersonFieldsEnabled(bool AYear, bool AEve, bool AManAge, bool ARites) {
     ui->edtYear->setEnabled(AYear);
     ui->lblYear->setEnabled(AYear);
     ui->chkEve->setEnabled(AEve);
     ui->chkManAge->setEnabled(AManAge);
+    ui->chkRites->setEnabled(ARites);
     if (!AEve)
         ui->chkEve->setChecked(false);
     if (!AManAge)
         ui->chkManAge->setChecked(false);
+    if (!ARites)
+        ui->chkRites->setChecked(false);
 }
 
 void TfrmSpecified::SetYearHint(const std::string& AHint) {

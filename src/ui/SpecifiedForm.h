@@ -41,6 +41,7 @@ private slots:
     void btnDeleteClick();
     void chkLunarLastDayClick();
     void cmbKindChange();
+    void edtYearChange();
 
 private:
     void FormShow();
@@ -58,7 +59,7 @@ private:
     void SetLastDayChecked(bool AChecked) override;
     void SetDayEditable(bool AEditable) override;
     void SetDayHint(const std::string& AHint) override;
-    void SetPersonFieldsEnabled(bool AYear, bool AEve, bool AManAge) override;
+    void SetPersonFieldsEnabled(bool AYear, bool AEve, bool AManAge, bool ARites) override;
     void SetYearHint(const std::string& AHint) override;
     void SetDeleteAllowed(bool AAllowed) override;
     void FocusField(TSpecifiedField AField) override;

@@ -1,9 +1,11 @@
 #include "ui/SpecifiedFormLogic.h"
 
 #include "anniversaries/AnniversaryCount.h"
+#include "anniversaries/AnniversaryOccurrences.h"
 #include "anniversaries/SpecifiedData.h"
 #include "common/Decimal.h"
 #include "common/UserText.h"
+#include "conversion/qzLunarDateConverter.h"
 #include "ui/EditInput.h"
 
 #include <fmt/format.h>
@@ -32,6 +34,18 @@ std::string YearText(const TSpecifiedData& AData) {
     return AData.Year() == 0 ? std::string() : std::to_string(AData.Year());
 }
 
+// Whether the kind chosen and the year typed take the rites after a death: a 기일 with a year
+// that the rule takes.
+bool RitesApply(const TSpecifiedFields& AFields) {
+    try {
+        const TAnniversaryPerson Person =
+            ParsePerson(KindName(AFields.Kind), AFields.Year, false, false);
+        return TakesRites(Person.Kind, Person.Year);
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 } // namespace
 
 TSpecifiedFormLogic::TSpecifiedFormLogic(ISpecifiedFormView& AView, TSpecifiedData* AData)
@@ -51,7 +65,7 @@ void TSpecifiedFormLogic::FormShow() {
     }
     FView.SetFields({fmt::format("{0:02}", FData->Month()), FData->DayStr(), FData->Summary(),
                      FData->IsLeapMonth(), FData->Kind(), YearText(*FData), FData->IsEve(),
-                     FData->IsManAge()});
+                     FData->IsManAge(), FData->IsRites()});
     cmbKindChange();
     FView.SetLastDayChecked(FData->Day() == LastDayOfMonth);
     if (FData->Day() == LastDayOfMonth)
@@ -124,17 +138,34 @@ void TSpecifiedFormLogic::btnSaveClick() {
         return;
     }
 
+    const bool IsRites = Fields.IsRites && TakesRites(Person.Kind, Person.Year);
+
     if (FData) {
-        FData->SetMonth(Month);
-        FData->SetDay(Day);
-        FData->SetLeapMonth(Fields.IsLeapMonth);
-        FData->SetSummary(std::move(Summary));
-        SetPerson(*FData, Person);
+        TSpecifiedData Changed = *FData;
+        Changed.SetMonth(Month);
+        Changed.SetDay(Day);
+        Changed.SetLeapMonth(Fields.IsLeapMonth);
+        Changed.SetSummary(std::move(Summary));
+        SetPerson(Changed, Person);
+        Changed.SetRites(IsRites);
+        // A burial day given on the command line stays, and must still follow the day of
+        // death once the date or the year has changed.
+        if (Changed.Burial()) {
+            try {
+                CheckBurial(DeathDay(Changed, TqzLunarDateConverter()), *Changed.Burial());
+            } catch (const Exception& E) {
+                FView.ShowNotice(E.what());
+                FView.FocusField(TSpecifiedField::Year);
+                return;
+            }
+        }
+        *FData = std::move(Changed);
         FView.EndDialog(mrSpecifiedUpdate);
     } else {
         FNewData = std::make_unique<TSpecifiedData>(std::string(), Month, Day, std::move(Summary),
                                                     Fields.IsLeapMonth);
         SetPerson(*FNewData, Person);
+        FNewData->SetRites(IsRites);
         FData = FNewData.get();
         FView.EndDialog(mrSpecifiedAppend);
     }
@@ -151,7 +182,8 @@ void TSpecifiedFormLogic::btnCancelClick() {
                            Fields.IsLeapMonth == FData->IsLeapMonth() &&
                            Fields.Summary == FData->Summary() && Fields.Kind == FData->Kind() &&
                            Fields.Year == YearText(*FData) && Fields.IsEve == FData->IsEve() &&
-                           Fields.IsManAge == FData->IsManAge();
+                           Fields.IsManAge == FData->IsManAge() &&
+                           Fields.IsRites == FData->IsRites();
     if (!Unchanged &&
         FView.AskQuestion("변경된 내용이 있습니다.\r\n그래도 취소하시겠습니까?") == TAnswer::No)
         return;
@@ -181,9 +213,15 @@ void TSpecifiedFormLogic::edtLunarDayChange() {
 }
 
 void TSpecifiedFormLogic::cmbKindChange() {
-    const TAnniversaryKind Kind = FView.Fields().Kind;
-    FView.SetPersonFieldsEnabled(Kind != TAnniversaryKind::None, TakesEve(Kind), TakesManAge(Kind));
+    const TSpecifiedFields Fields = FView.Fields();
+    const TAnniversaryKind Kind = Fields.Kind;
+    FView.SetPersonFieldsEnabled(Kind != TAnniversaryKind::None, TakesEve(Kind), TakesManAge(Kind),
+                                 RitesApply(Fields));
     FView.SetYearHint(YearHint(Kind));
+}
+
+void TSpecifiedFormLogic::edtYearChange() {
+    cmbKindChange();
 }
 
 void TSpecifiedFormLogic::edtSummaryKeyPress(char16_t& AKey) {

@@ -39,6 +39,8 @@ public:
     void edtLunarDayChange();
     // Enables the year and the boxes that apply to the kind chosen, and names its year.
     void cmbKindChange();
+    // Enables the rites' box while the year typed is one a 기일 takes.
+    void edtYearChange();
     // Enter (13) is consumed (AKey becomes 0) and saves as the save button does.
     void edtSummaryKeyPress(char16_t& AKey);
 

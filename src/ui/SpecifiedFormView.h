@@ -26,7 +26,7 @@ struct TSpecifiedFormResult {
 
 // The three texts of the dialog, as typed, and the leap-month box beside the month; then what
 // the dialog says of the person: the kind chosen (None for 기타), the year as typed and the
-// boxes "전날 저녁에 지냄 (입제)" and "칠순부터 만 나이로 셈".
+// boxes "전날 저녁에 지냄 (입제)", "칠순부터 만 나이로 셈" and "49재·백일 일정".
 struct TSpecifiedFields {
     std::string Month;
     std::string Day;
@@ -36,6 +36,7 @@ struct TSpecifiedFields {
     std::string Year{};
     bool IsEve = false;
     bool IsManAge = false;
+    bool IsRites = false;
 
     friend bool operator==(const TSpecifiedFields&, const TSpecifiedFields&) = default;
 };
@@ -56,9 +57,9 @@ public:
     virtual void SetDayEditable(bool AEditable) = 0;
     // The line under the day field; empty for none.
     virtual void SetDayHint(const std::string& AHint) = 0;
-    // Which of the year and the two boxes apply to the kind chosen; a box that does not apply
-    // is cleared, and a year that does not apply is not read.
-    virtual void SetPersonFieldsEnabled(bool AYear, bool AEve, bool AManAge) = 0;
+    // Which of the year and the three boxes apply to the kind chosen and the year typed; a box
+    // that does not apply is cleared, and a year that does not apply is not read.
+    virtual void SetPersonFieldsEnabled(bool AYear, bool AEve, bool AManAge, bool ARites) = 0;
     // The line beside the year that says which year the kind means; empty for none.
     virtual void SetYearHint(const std::string& AHint) = 0;
     // Whether there is a stored anniversary to delete.

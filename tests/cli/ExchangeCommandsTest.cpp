@@ -105,17 +105,20 @@ TEST_F(RoruvExchange, AnExportReadsBackAsTheSameList) {
                                    "1957", "--man-age"},
           {"add", "11", "말", "할아버지 제사, \"큰집\"", "--kind", "기일", "--eve"},
           {"add", "4", "1", " 윤달 결혼 ", "--leap", "--kind", "결혼", "--year", "1980"},
-          {"add", "1", "1", "설날"}})
+          {"add", "1", "1", "설날"},
+          {"add", "8", "27", "아버지 제사", "--kind", "기일", "--year", "2023", "--rites",
+           "--burial", "2023-10-13"}})
         ASSERT_EQ(Anniversary("a.dat", add).Status, ExitOk);
     const std::string csv = Path("family.csv");
     ASSERT_EQ(Anniversary("a.dat", {"export", csv}).Status, ExitOk);
     std::ifstream in(csv, std::ios::binary);
     std::string header;
     std::getline(in, header);
-    EXPECT_EQ(header, "\xEF\xBB\xBF음력월,음력일,윤달,내용,종류,연도,입제,만나이\r");
+    EXPECT_EQ(header,
+              "\xEF\xBB\xBF음력월,음력일,윤달,내용,종류,연도,입제,만나이,49재·백일,장례일\r");
 
     const TRun run = Anniversary("b.dat", {"import", csv});
-    EXPECT_EQ(run.Out, "added 4, skipped 0 (already there), unreadable 0\n");
+    EXPECT_EQ(run.Out, "added 5, skipped 0 (already there), unreadable 0\n");
     EXPECT_EQ(ListWithoutIDs("b.dat"), ListWithoutIDs("a.dat"));
 
     // The file there is kept without --force, with the message of every file roruv writes.

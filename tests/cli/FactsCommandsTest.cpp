@@ -103,6 +103,24 @@ TEST_F(RoruvFacts, CalShowsTheMonthWithLunarDaysThenItsEvents) {
                                          "1881-01-20\t절기\t대한 05:57\n"));
 }
 
+// A death on 2023-10-11: cal and day name its rite days as they name anniversaries.
+TEST_F(RoruvFacts, CalAndDayNameTheRiteDaysAfterADeath) {
+    ASSERT_EQ(Run({"anniversary", "add", "8", "27", "할아버지 제사", "--kind", "기일", "--year",
+                   "2023", "--rites"})
+                  .Status,
+              ExitOk);
+    const TRun run = Run({"cal", "2023-11"});
+    ASSERT_EQ(run.Status, ExitOk) << run.Err;
+    EXPECT_THAT(run.Out, testing::EndsWith("\n\n2023-11-07\t기념일\t할아버지 제사 (4재)\n"
+                                           "2023-11-08\t절기\t입동 01:36\n"
+                                           "2023-11-14\t기념일\t할아버지 제사 (5재)\n"
+                                           "2023-11-21\t기념일\t할아버지 제사 (6재)\n"
+                                           "2023-11-22\t절기\t소설 23:03\n"
+                                           "2023-11-28\t기념일\t할아버지 제사 (49재)\n"));
+    EXPECT_THAT(Run({"day", "2023-10-15"}).Out,
+                testing::EndsWith("\n기념일\t할아버지 제사 (삼우제)\n"));
+}
+
 TEST_F(RoruvFacts, MovingDaysListsTheMonthsDaysWithoutASon) {
     // August 2025 runs from the leap 6th month (which ends on its 29th) into the 7th.
     const TRun all = Run({"moving-days", "2025-08"});

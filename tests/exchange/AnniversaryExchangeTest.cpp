@@ -78,6 +78,40 @@ TEST(AnniversaryExchange, ReadsEachFormOfASpreadsheetsCsvFile) {
     }
 }
 
+// A death on 2023-10-11 (lunar 8/27): the rites and the burial day pass the rule the command
+// line keeps, row by row.
+TEST(AnniversaryExchange, ReadsTheRitesAndTheBurialDayByTheRule) {
+    const TImportedList list = ReadAnniversaries("음력월,음력일,내용,종류,연도,49재·백일,장례일\n"
+                                                 "8,27,할아버지,기일,2023,예,2023-10-13\n"
+                                                 "8,27,할머니,기일,2023,예, \n"
+                                                 "8,27,어머니,생신,1957,예,\n"
+                                                 "8,27,큰아버지,기일,,예,\n"
+                                                 "8,27,작은아버지,기일,2023,,2023-13-01\n"
+                                                 "8,27,고모,기일,2023,예,2023-10-10\n"
+                                                 "8,27,이모,기일,2023,아마,\n");
+    ASSERT_EQ(list.Records.size(), 2u);
+    EXPECT_TRUE(list.Records[0].Record.IsRites());
+    EXPECT_EQ(list.Records[0].Record.Burial(), (TSolarDateRec{2023, 10, 13}));
+    EXPECT_TRUE(list.Records[1].Record.IsRites());
+    EXPECT_FALSE(list.Records[1].Record.Burial());
+    std::vector<std::string> reasons;
+    for (const TUnreadableRow& row : list.Unreadable)
+        reasons.push_back(fmt::format("{0}: {1}", row.Line, row.Reason));
+    EXPECT_THAT(reasons,
+                ::testing::ElementsAre(
+                    "4: 49재·백일 일정은 돌아가신 해(연도)를 정한 기일에만 정할 수 있습니다.",
+                    "5: 49재·백일 일정은 돌아가신 해(연도)를 정한 기일에만 정할 수 있습니다.",
+                    "6: '장례일' 열에는 양력 날짜를 YYYY-MM-DD로 적어 주세요: '2023-13-01'",
+                    "7: 장례일은 돌아가신 날(2023-10-11)부터 30일 안이어야 합니다: '2023-10-10'",
+                    "8: '49재·백일' 열에는 예 또는 아니오를 적어 주세요: '아마'"));
+    // The English names too, and a file without the columns reads as before.
+    EXPECT_TRUE(ReadAnniversaries("month,day,text,kind,year,rites,burial\n"
+                                  "8,27,가,기일,2023,y,2023-10-11\n")
+                    .Records.at(0)
+                    .Record.IsRites());
+    EXPECT_FALSE(ReadAnniversaries("음력,내용\n8/27,가\n").Records.at(0).Record.IsRites());
+}
+
 TEST(AnniversaryExchange, NamesTheColumnsItDoesNotRead) {
     const TImportedList list = ReadAnniversaries("이름,음력,내용,전화\n홍,3/1,가,010\n");
     EXPECT_THAT(list.IgnoredColumns, ::testing::ElementsAre("이름", "전화"));

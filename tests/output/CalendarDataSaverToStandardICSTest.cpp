@@ -1,6 +1,7 @@
 #include "IcsTestFile.h"
 
 #include "anniversaries/SpecifiedData.h"
+#include "ical/CalendarEvents.h"
 #include "making/MakeCalendarController.h"
 #include "output/CalendarDataSaverToStandardICS.h"
 
@@ -212,6 +213,89 @@ TEST_F(CalendarSaverToStandardICSTest, LibicalReadsEveryEventFromTheRawBytesAndF
     // The restriction check adds its complaints to the components as X-LIC-ERROR properties.
     EXPECT_EQ(icalrestriction_check(parsed.Calendar()), 1);
     EXPECT_THAT(parsed.Errors(), testing::IsEmpty());
+}
+
+TEST_F(CalendarSaverToStandardICSTest, RiteDaysAreEventsOfTheirOwnInBothForms) {
+    // A death on 2023-10-11 (lunar 8/27): the rites fall in lunar 2023, the 백일 in its 12th
+    // month; the first 기일 comes in lunar 2024.
+    auto list = ListWithIDs({"g"});
+    list->AppendData(8, 27, "할아버지 제사");
+    list->Get(0)->SetKind(TAnniversaryKind::Memorial);
+    list->Get(0)->SetYear(2023);
+    list->Get(0)->SetRites(true);
+    TMakeCalendarController controller([] { return FixedTime; });
+    const std::string standard = FFolder / "standard.ics";
+    const std::string phone = FFolder / "phone.ics";
+    controller.MakeSpecifiedCalendar(2023, 2024, true, *list, standard, cffStandard);
+    controller.MakeSpecifiedCalendar(2023, 2024, true, *list, phone, cffPhone);
+
+    struct TEvent {
+        std::vector<int> Start;
+        std::string Summary;
+        std::string UID;
+        bool operator==(const TEvent&) const = default;
+    };
+    const auto rite = [](std::string AWord) {
+        return "anniversary-g-rite-" + AWord + "@roruv.tolvane";
+    };
+    const std::vector<TEvent> expected = {
+        {{2023, 10, 15}, "(9/1)할아버지 제사 (삼우제)", rite("samuje")},
+        {{2023, 10, 17}, "(9/3)할아버지 제사 (초재)", rite("jae07")},
+        {{2023, 10, 24}, "(9/10)할아버지 제사 (2재)", rite("jae14")},
+        {{2023, 10, 31}, "(9/17)할아버지 제사 (3재)", rite("jae21")},
+        {{2023, 11, 7}, "(9/24)할아버지 제사 (4재)", rite("jae28")},
+        {{2023, 11, 14}, "(10/2)할아버지 제사 (5재)", rite("jae35")},
+        {{2023, 11, 21}, "(10/9)할아버지 제사 (6재)", rite("jae42")},
+        {{2023, 11, 28}, "(10/16)할아버지 제사 (49재)", rite("jae49")},
+        {{2024, 1, 18}, "(12/8)할아버지 제사 (백일)", rite("baegil")},
+        {{2024, 9, 29}, "(8/27)할아버지 제사 (소상 · 1주기)", "anniversary-g-2024@roruv.tolvane"},
+    };
+    const auto eventsOf = [](icalcomponent* ACalendar) {
+        std::vector<TEvent> events;
+        for (icalcomponent* e = icalcomponent_get_first_component(ACalendar, ICAL_VEVENT_COMPONENT);
+             e != nullptr; e = icalcomponent_get_next_component(ACalendar, ICAL_VEVENT_COMPONENT))
+            events.push_back({DateOf(icalcomponent_get_dtstart(e)), icalcomponent_get_summary(e),
+                              icalcomponent_get_uid(e) ? icalcomponent_get_uid(e) : ""});
+        return events;
+    };
+    TParsedCalendar parsed(standard);
+    ASSERT_NE(parsed.Calendar(), nullptr);
+    EXPECT_EQ(eventsOf(parsed.Calendar()), expected);
+    EXPECT_EQ(icalrestriction_check(parsed.Calendar()), 1);
+    EXPECT_THAT(parsed.Errors(), testing::IsEmpty());
+    // The phone form has the same days and titles, and no UIDs.
+    icalcomponent* phoneCalendar = icalparser_parse_string(DecodeUtf16LE(ReadBytes(phone)).c_str());
+    ASSERT_NE(phoneCalendar, nullptr);
+    std::vector<TEvent> withoutUIDs = expected;
+    for (TEvent& event : withoutUIDs)
+        event.UID.clear();
+    EXPECT_EQ(eventsOf(phoneCalendar), withoutUIDs);
+    icalcomponent_free(phoneCalendar);
+
+    // A range of lunar years holds the rites whose own day lies in it: lunar 2024 has the
+    // 기일 alone, though the 백일 falls in solar 2024.
+    const std::string later = FFolder / "later.ics";
+    controller.MakeSpecifiedCalendar(2024, 2024, false, *list, later, cffStandard);
+    EXPECT_THAT(ValuesOf(SplitLines(ReadBytes(later)), "SUMMARY:"),
+                ElementsAre("할아버지 제사 (소상 · 1주기)"));
+}
+
+// The sync finds a record's events by the ID in their UIDs, its rites' as its years'.
+TEST(AnniversaryIDOfUID, NamesTheRecordOfAYearAndOfARite) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"anniversary-g-2024@roruv.tolvane", "g"},
+        {"anniversary-g-rite-jae49@roruv.tolvane", "g"},
+        {"anniversary-g-rite-samuje@roruv.tolvane", "g"},
+        // An ID that reads like a rite's UID is still told apart.
+        {"anniversary-a-rite-jae49-2024@roruv.tolvane", "a-rite-jae49"},
+        {"anniversary-a-rite-jae49-rite-baegil@roruv.tolvane", "a-rite-jae49"},
+        {"anniversary-%EB%B3%B4-rite-jae07@roruv.tolvane", "보"},
+        {"anniversary-g-rite-@roruv.tolvane", std::nullopt},
+        {"anniversary-rite-jae49@roruv.tolvane", std::nullopt},
+        {"lunar-kor-2024-01-01@roruv.tolvane", std::nullopt},
+    };
+    for (const auto& [uid, id] : cases)
+        EXPECT_EQ(AnniversaryIDOfUID(uid), id) << uid;
 }
 
 TEST_F(CalendarSaverToStandardICSTest, LongSummariesFoldWithinSeventyFiveOctetsAndComeBackWhole) {

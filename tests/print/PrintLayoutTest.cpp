@@ -212,6 +212,36 @@ TEST(PrintLayout, TheListHasEveryDayOfTheYearOnWhichAnAnniversaryFallsInDateOrde
     EXPECT_EQ(FamilyListRows(1881, List).front().Solar, "1881-01-30 (일)");
 }
 
+// A death on 윤2월 1일 2023 (2023-03-22) whose 기일 is held on its eve: the rites fall on their
+// own days, with their own lunar dates, neither on an eve nor marked as a leap-month record.
+TEST(PrintLayout, TheRiteDaysAfterADeathAreOnThePageAndInTheList) {
+    TSpecifiedDataList List;
+    auto Record = std::make_unique<TSpecifiedData>("id-rites", 2, 1, "할아버지 제사", true);
+    Record->SetKind(TAnniversaryKind::Memorial);
+    Record->SetYear(2023);
+    Record->SetEve(true);
+    Record->SetRites(true);
+    List.AppendData(std::move(Record));
+
+    const TMonthSheet May = LayOutMonth({2023, 5}, Holidays(), &List);
+    EXPECT_EQ(Texts(CellOfDay(May, 9).Lines), std::vector<std::string>{"할아버지 제사 (49재)"});
+    EXPECT_EQ(CellOfDay(May, 9).Lines.front().Ink, TInk::Anniversary);
+
+    const std::vector<TListRow> Rows = FamilyListRows(2023, List);
+    ASSERT_EQ(Rows.size(), 9u);
+    EXPECT_EQ(Rows[0].Solar, "2023-03-26 (일)");
+    EXPECT_EQ(Rows[0].Lunar, "윤2월 5일");
+    EXPECT_EQ(Rows[0].Title, "할아버지 제사 (삼우제)");
+    EXPECT_EQ(Rows[8].Solar, "2023-06-29 (목)");
+    EXPECT_EQ(Rows[8].Title, "할아버지 제사 (백일)");
+    for (const TListRow& Row : Rows)
+        EXPECT_EQ(Row.Memorial, "") << Row.Title;
+    // The first 기일 (소상) of the next year is on its eve, with the 기일's day beside it.
+    const std::vector<TListRow> Next = FamilyListRows(2024, List);
+    ASSERT_EQ(Next.size(), 1u);
+    EXPECT_NE(Next[0].Memorial, "");
+}
+
 TEST(PrintLayout, AJobNamesItsFileAndTitle) {
     EXPECT_EQ(PrintFileName({TPrintKind::Month, {2027, 2}}), "calendar-2027-02.pdf");
     EXPECT_EQ(PrintFileName({TPrintKind::Year, {2027, 1}}), "calendar-2027.pdf");

@@ -62,10 +62,11 @@ public:
     void SetDayEditable(bool AEditable) override { DayEditable = AEditable; }
     void SetDayHint(const std::string& AHint) override { DayHint = AHint; }
     void SetDeleteAllowed(bool AAllowed) override { DeleteAllowed = AAllowed; }
-    void SetPersonFieldsEnabled(bool AYear, bool AEve, bool AManAge) override {
+    void SetPersonFieldsEnabled(bool AYear, bool AEve, bool AManAge, bool ARites) override {
         YearEnabled = AYear;
         EveEnabled = AEve;
         ManAgeEnabled = AManAge;
+        RitesEnabled = ARites;
     }
     void SetYearHint(const std::string& AHint) override { YearHint = AHint; }
     void FocusField(TSpecifiedField AField) override { Focused = AField; }
@@ -80,7 +81,7 @@ public:
     bool DayEditable = true;
     std::string DayHint;
     bool DeleteAllowed = true;
-    bool YearEnabled = true, EveEnabled = true, ManAgeEnabled = true;
+    bool YearEnabled = true, EveEnabled = true, ManAgeEnabled = true, RitesEnabled = true;
     std::string YearHint;
     std::optional<TSpecifiedField> Focused;
     std::optional<int> ModalResult;

@@ -103,6 +103,50 @@ TEST_F(TwoComputersTest, ADeletionOfEventsThatTheLastSyncMadeReachesThatComputer
     }
 }
 
+// A 기일 with its rites: its rite days go to the server as events of their own, come to
+// another computer as the one record they carry, and leave the server when the rites are
+// switched off.
+TEST_F(TwoComputersTest, ARecordsRiteDaysAreItsEventsOnTheServer) {
+    for (const std::string& url : Calendars("")) {
+        SCOPED_TRACE(url);
+        const std::filesystem::path a = FHome.Path() / ("ra" + std::to_string(url.size()));
+        const std::filesystem::path b = FHome.Path() / ("rb" + std::to_string(url.size()));
+        std::filesystem::create_directories(a);
+        std::filesystem::create_directories(b);
+        const auto sync = [&](const std::filesystem::path& AFolder) {
+            const TRun run = Run(AFolder, {"sync", "anniversaries", "2023", "2024", "--url", url,
+                                           "--user", TServerProcess::User});
+            EXPECT_EQ(run.Status, 0) << run.Err;
+            return run;
+        };
+        const auto riteEvents = [&] {
+            const std::string body = Request("PROPFIND", url, {}, {"Depth: 1"}).Body;
+            const std::regex rite("-rite-[a-z0-9]+[^<-]*\\.ics<");
+            return std::distance(std::sregex_iterator(body.begin(), body.end(), rite),
+                                 std::sregex_iterator());
+        };
+        const TRun added = Run(a, {"anniversary", "add", "8", "27", "할아버지 제사", "--kind",
+                                   "기일", "--year", "2023", "--rites"});
+        ASSERT_EQ(added.Status, 0) << added.Err;
+        const std::string id = added.Out.substr(0, added.Out.find('\n'));
+        // Nine rites in lunar 2023 and the first 기일 in 2024.
+        EXPECT_EQ(LastLine(sync(a).Out), "created 10, updated 0, deleted 0, unchanged 0");
+        EXPECT_EQ(riteEvents(), 9);
+
+        const TRun taken = sync(b);
+        EXPECT_EQ(LocalLine(taken), "local: added 1, changed 0, deleted 0");
+        EXPECT_EQ(LastLine(taken.Out), "created 0, updated 0, deleted 0, unchanged 10");
+        EXPECT_EQ(Run(b, {"anniversary", "list"}).Out, Run(a, {"anniversary", "list"}).Out);
+
+        ASSERT_EQ(Run(a, {"anniversary", "set", id, "--no-rites"}).Status, 0);
+        EXPECT_EQ(LastLine(sync(a).Out), "created 0, updated 1, deleted 9, unchanged 0");
+        EXPECT_EQ(riteEvents(), 0);
+        // The state keeps the record with its rites: their absence now is a change there.
+        EXPECT_EQ(LocalLine(sync(b)), "local: added 0, changed 1, deleted 0");
+        EXPECT_EQ(Run(b, {"anniversary", "list"}).Out, Run(a, {"anniversary", "list"}).Out);
+    }
+}
+
 // The lunar calendar's events, made by one sync: one deleted on a phone is made again by the
 // next sync.
 TEST_F(TwoComputersTest, ALunarEventDeletedAfterTheSyncThatMadeItIsMadeAgain) {

@@ -358,10 +358,23 @@ TEST_F(FormsWidgetTest, TheDialogsKindYearAndBoxesReachTheFile) {
         QTest::keyClick(Kind, Qt::Key_Down); // 기일
         EXPECT_FALSE(Find<QCheckBox>(ADialog, "chkManAge")->isChecked());
         QTest::mouseClick(Find<QCheckBox>(ADialog, "chkEve"), Qt::LeftButton);
+        // The rites' box follows the year as it is typed.
+        auto* Year = Find<QLineEdit>(ADialog, "edtYear");
+        auto* Rites = Find<QCheckBox>(ADialog, "chkRites");
+        EXPECT_TRUE(Rites->isEnabled());
+        Year->setFocus();
+        Year->selectAll();
+        QTest::keyClick(Year, Qt::Key_Backspace);
+        EXPECT_FALSE(Rites->isEnabled());
+        QTest::keyClicks(Year, "195");
+        EXPECT_FALSE(Rites->isEnabled());
+        QTest::keyClicks(Year, "7");
+        EXPECT_TRUE(Rites->isEnabled());
+        QTest::mouseClick(Rites, Qt::LeftButton);
         Find<QPushButton>(ADialog, "btnSave")->click();
     });
-    EXPECT_THAT(ReadBytes(DataPath()),
-                testing::EndsWith("Summary=어머니 생신\nKind=memorial\nYear=1957\nEve=1\n"));
+    EXPECT_THAT(ReadBytes(DataPath()), testing::EndsWith("Summary=어머니 생신\nKind=memorial\n"
+                                                         "Year=1957\nEve=1\nRites=1\n"));
 }
 
 TEST_F(FormsWidgetTest, EveryTextFitsAtTheDesignedSize) {

@@ -88,6 +88,7 @@ int main(int argc, char* argv[]) {
         Store.AppendData(std::move(Mother));
         auto Grandfather = std::make_unique<TSpecifiedData>("", 11, 99, "할아버지 제사");
         SetPerson(*Grandfather, {TAnniversaryKind::Memorial, 2016, true, false});
+        Grandfather->SetRites(true);
         Store.AppendData(std::move(Grandfather));
         Store.AppendData(std::make_unique<TSpecifiedData>("", 1, 10, "결혼 기념일"));
         Store.AppendData(std::make_unique<TSpecifiedData>("", 4, 1, "할머니 생신", true));
@@ -115,6 +116,9 @@ int main(int argc, char* argv[]) {
     MovingDays->click();
     Shots.Save(MainForm, "month-moving-days-2025-07.png");
     MovingDays->click();
+    // The rite days after the 기일 record's death, 2016's last lunar day: 삼우제 to 5재.
+    Month->ChooseDay(MakeSolarDate(2017, 1, 17));
+    Shots.Save(MainForm, "month-rites-2017-01.png");
     Month->ChooseDay(MakeSolarDate(2026, 12, 16));
 
     // A leap month in the conversion notice.

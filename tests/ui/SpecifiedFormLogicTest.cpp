@@ -243,6 +243,72 @@ TEST(SpecifiedFormLogic, AnEditShowsAndKeepsThePerson) {
               (TAnniversaryPerson{TAnniversaryKind::Memorial, 2016, true, false}));
 }
 
+// The box "49재·백일 일정" is enabled by a 기일 with a year the rule takes, as typed; a box that
+// is checked where it does not apply is not saved.
+TEST(SpecifiedFormLogic, TheRitesBoxIsForAMemorialDayWithItsYear) {
+    using enum TAnniversaryKind;
+    const struct {
+        TAnniversaryKind Kind;
+        std::string Year;
+        bool Enabled;
+    } Cases[] = {
+        {Memorial, "2023", true},  {Memorial, "", false},     {Memorial, "999", false},
+        {Memorial, "20x3", false}, {Birthday, "1957", false}, {None, "", false},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Year);
+        TFakeSpecifiedView View;
+        TSpecifiedFormLogic Logic(View, nullptr);
+        Logic.FormShow();
+        EXPECT_FALSE(View.RitesEnabled);
+        View.Typed = {"8", "27", "할아버지 제사", false, Case.Kind, ""};
+        Logic.cmbKindChange();
+        View.Typed.Year = Case.Year;
+        Logic.edtYearChange();
+        EXPECT_EQ(View.RitesEnabled, Case.Enabled);
+        View.Typed.IsRites = true;
+        Logic.btnSaveClick();
+        if (const std::unique_ptr<TSpecifiedData> Record = Logic.TakeNewData())
+            EXPECT_EQ(Record->IsRites(), Case.Enabled);
+        else
+            EXPECT_FALSE(Case.Kind == None || Case.Enabled) << View.Notices.front();
+    }
+}
+
+// An edit shows the rites and keeps a burial day from the command line, which must still
+// follow the day of death when the date changes.
+TEST(SpecifiedFormLogic, AnEditKeepsTheRitesAndRefusesADeathAfterTheBurial) {
+    TSpecifiedData Record("id", 8, 27, "할아버지 제사"); // died 2023-10-11
+    SetPerson(Record, {TAnniversaryKind::Memorial, 2023, false, false});
+    Record.SetRites(true);
+    Record.SetBurial(TSolarDateRec{2023, 10, 13});
+    const TSpecifiedData Stored = Record;
+    TFakeSpecifiedView View;
+    TSpecifiedFormLogic Logic(View, &Record);
+    Logic.FormShow();
+    EXPECT_TRUE(View.Typed.IsRites);
+    EXPECT_TRUE(View.RitesEnabled);
+    Logic.btnCancelClick();
+    EXPECT_TRUE(View.Questions.empty());
+
+    View.Typed.Day = "29"; // 2023-10-13, the burial day itself
+    Logic.btnSaveClick();
+    EXPECT_EQ(View.ModalResult, mrSpecifiedUpdate);
+    EXPECT_EQ(Record.Day(), 29);
+    EXPECT_EQ(Record.Burial(), Stored.Burial());
+    EXPECT_TRUE(Record.IsRites());
+
+    View.ModalResult.reset();
+    View.Typed.Month = "9"; // 2023-11-12: after the burial
+    Logic.btnSaveClick();
+    EXPECT_FALSE(View.ModalResult.has_value());
+    ASSERT_EQ(View.Notices.size(), 1u);
+    EXPECT_EQ(View.Notices.front(), "장례일은 돌아가신 날(2023-11-12)부터 30일 안이어야 합니다: "
+                                    "'2023-10-13'");
+    EXPECT_EQ(View.Focused, F::Year);
+    EXPECT_EQ(Record.Month(), 8);
+}
+
 TEST(SpecifiedFormLogic, CancelAsksOnlyAfterAChange) {
     const std::string Question = "변경된 내용이 있습니다.\r\n그래도 취소하시겠습니까?";
     struct TCase {
