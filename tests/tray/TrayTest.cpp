@@ -304,6 +304,24 @@ TEST_F(TrayTest, TheTrayShowsTodayInItsTooltipAndGivesEachNoticeOnce) {
     EXPECT_EQ(FNotifications.Notices.size(), 2u);
 }
 
+TEST_F(TrayTest, AnAnniversaryWrittenWhileTheTrayRunsIsAnnouncedAndShownAtOnce) {
+    const std::string family = Family;
+    const std::string mother = family.substr(0, family.find("[grandfather]"));
+    WriteBytes(FHome / "bin/SpecifiedData.dat", mother);
+    ServeNotifications();
+    ServeTray();
+    StartTray();
+    ASSERT_TRUE(Registered());
+    ASSERT_TRUE(NoticesCame(1));
+    // Written elsewhere and renamed over the file, as every writer of it does.
+    WriteBytes(FHome / "bin/SpecifiedData.new", family);
+    std::filesystem::rename(FHome / "bin/SpecifiedData.new", FHome / "bin/SpecifiedData.dat");
+    ASSERT_TRUE(NoticesCame(2));
+    EXPECT_EQ(FNotifications.Notices[1].Body, RiteIn6);
+    EXPECT_EQ(ToolTip(FWatcher.Items[0]).first, Tip);
+    EXPECT_EQ(FNotifications.Notices.size(), 2u);
+}
+
 TEST_F(TrayTest, ASecondTrayOfTheSameUserSaysSoAndEnds) {
     ServeNotifications();
     ServeTray();
