@@ -1,10 +1,8 @@
-// The tray program as a user runs it, on a private session bus that each test starts
-// (dbus-daemon --session), with a notification service and a tray of the test's own on it: a
-// StatusNotifierWatcher, with which Qt's tray icon registers its StatusNotifierItem. The program
-// runs on an X server of the tests' own (Xvfb; Qt's offscreen platform has no tray), from a copy
-// in a folder of the test's own, so that its anniversary file is the one beside it there.
+// The tray program as a user runs it, on a desktop of the tests' own (TestDesktop.h): a private
+// session bus for each test, with a notification service and a tray served on it.
 #include "FileBytes.h"
 #include "TempFolder.h"
+#include "TestDesktop.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -23,62 +21,6 @@
 
 namespace {
 
-// A notification service as far as the tray uses it: each notice kept as it came.
-class TTestNotifications : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct TNotice {
-        uint Id;
-        QString App, Summary, Body;
-        QStringList Actions;
-        QVariantMap Hints;
-    };
-    std::vector<TNotice> Notices;
-
-public slots:
-    uint Notify(const QString& AApp, uint, const QString&, const QString& ASummary,
-                const QString& ABody, const QStringList& AActions, const QVariantMap& AHints, int) {
-        const uint id = static_cast<uint>(Notices.size()) + 1;
-        Notices.push_back({id, AApp, ASummary, ABody, AActions, AHints});
-        return id;
-    }
-    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("actions")}; }
-    void CloseNotification(uint) {}
-
-signals:
-    void ActionInvoked(uint AId, const QString& AAction);
-    void NotificationClosed(uint AId, uint AReason);
-};
-
-// A desktop's tray: the StatusNotifierItems registered with it, by their service names.
-class TTestWatcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ HostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ ProtocolVersion)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ RegisteredStatusNotifierItems)
-
-public:
-    bool HostRegistered() const { return true; }
-    int ProtocolVersion() const { return 0; }
-    QStringList RegisteredStatusNotifierItems() const { return Items; }
-    QStringList Items;
-
-public slots:
-    void RegisterStatusNotifierItem(const QString& AService) {
-        Items.append(AService);
-        emit StatusNotifierItemRegistered(AService);
-    }
-    void RegisterStatusNotifierHost(const QString&) {}
-
-signals:
-    void StatusNotifierItemRegistered(const QString& AService);
-    void StatusNotifierItemUnregistered(const QString& AService);
-    void StatusNotifierHostRegistered();
-};
-
 // The family of the examples: on 2026-12-18 the mother's 70th birthday, and six days later the
 // eve of the grandfather's 11th 기일.
 constexpr const char* Family = "[mother]\nMonth=11\nDay=10\nSummary=어머니 생신\nKind=birthday\n"
@@ -91,57 +33,16 @@ const QString Tip = QString::fromUtf8("음력 11월 10일 · 병오년 경자월
                                       "12월 18일 (금) 어머니 생신 (만 70세) 오늘\n"
                                       "12월 24일 (목) 할아버지 제사 (입제 · 11주기) D-6");
 
-constexpr int Patience = 30000; // a loaded machine starts a Qt program slowly
+using namespace test_desktop;
 
-// One X server for the whole program, on a display number that it chooses itself.
-class TDisplay : public testing::Environment {
-public:
-    void SetUp() override {
-        FServer.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("640x480x24"),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        ASSERT_TRUE(FServer.waitForStarted());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return FServer.canReadLine(); }, Patience));
-        Name = QStringLiteral(":") + QString::fromLatin1(FServer.readLine()).trimmed();
-    }
-    void TearDown() override {
-        FServer.terminate();
-        FServer.waitForFinished();
-    }
-    static inline QString Name;
-
-private:
-    QProcess FServer;
-};
+// The X server of the whole program.
+std::unique_ptr<TTestDisplay> Display;
 
 class TrayTest : public testing::Test {
 protected:
     TrayTest() {
-        namespace fs = std::filesystem;
-        for (const char* folder : {"bin", "share/qzRoruvIradadodUzidudiro", "runtime", "state",
-                                   "config/qzRoruvIradadodUzidudiro"})
-            fs::create_directories(FHome.Path() / folder);
-        fs::permissions(FHome.Path() / "runtime", fs::perms::owner_all);
-        fs::copy_file(RORUV_PROGRAM_DIR "/qzRoruvIradadodUzidudiro", FHome / "bin/tray");
-        fs::copy_file(RORUV_HOLIDAY_FILE,
-                      FHome / "share/qzRoruvIradadodUzidudiro/public-holidays.txt");
-        WriteBytes(FHome / "bin/SpecifiedData.dat", Family);
-        // Every notice of the day due at once, whatever the time the test runs.
-        WriteBytes(FHome / "config/qzRoruvIradadodUzidudiro/notices.ini", "Days=0,6\nTime=00:00\n");
-
-        const QString socket = QString::fromStdString(FHome / "bus");
-        FAddress = QStringLiteral("unix:path=") + socket;
-        FBus.start(QStringLiteral(RORUV_DBUS_DAEMON),
-                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                    QStringLiteral("--address=") + FAddress});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket.toStdString()); },
-                                    Patience));
-        static int count = 0;
-        FBusName = QStringLiteral("tray-test-%1").arg(++count);
-        FConnection =
-            std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(FAddress, FBusName));
-        EXPECT_TRUE(FConnection->isConnected());
+        MakeTrayHome(FHome.Path(), Family);
+        EXPECT_TRUE(FBus.Connected());
     }
 
     ~TrayTest() override {
@@ -149,47 +50,17 @@ protected:
             tray->terminate();
             tray->waitForFinished();
         }
-        FConnection.reset();
-        QDBusConnection::disconnectFromBus(FBusName);
-        FBus.terminate();
-        FBus.waitForFinished();
     }
 
-    QDBusConnection& Bus() { return *FConnection; }
+    QDBusConnection& Bus() { return FBus.Connection(); }
 
-    void ServeNotifications() {
-        ASSERT_TRUE(Bus().registerObject(QStringLiteral("/org/freedesktop/Notifications"),
-                                         &FNotifications, QDBusConnection::ExportAllContents));
-        ASSERT_TRUE(Bus().registerService(QStringLiteral("org.freedesktop.Notifications")));
-    }
-
-    void ServeTray() {
-        ASSERT_TRUE(Bus().registerObject(QStringLiteral("/StatusNotifierWatcher"), &FWatcher,
-                                         QDBusConnection::ExportAllContents));
-        ASSERT_TRUE(Bus().registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
-    }
+    void ServeNotifications() { ASSERT_TRUE(FBus.ServeNotifications()); }
+    void ServeTray() { ASSERT_TRUE(FBus.ServeTray()); }
 
     // Starts the tray program on 2026-12-18.
     QProcess& StartTray() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const auto in = [&](const char* AFolder) {
-            return QString::fromStdString(FHome / AFolder);
-        };
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), FAddress);
-        // No system bus: the machine's own logind is none of the test's business.
-        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"),
-                           QStringLiteral("unix:path=") + in("no-system-bus"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), in("runtime"));
-        environment.insert(QStringLiteral("XDG_STATE_HOME"), in("state"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), in("config"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), in("data"));
-        environment.insert(QStringLiteral("HOME"), in(""));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DISPLAY"), TDisplay::Name);
-        environment.insert(QStringLiteral("RORUV_TODAY"), QStringLiteral("2026-12-18"));
         auto& tray = *FTrays.emplace_back(std::make_unique<QProcess>());
-        tray.setProcessEnvironment(environment);
-        tray.start(in("bin/tray"), {QStringLiteral("--tray")});
+        test_desktop::StartTray(tray, FHome.Path(), Display->Name(), FBus.Address());
         EXPECT_TRUE(tray.waitForStarted());
         return tray;
     }
@@ -266,13 +137,10 @@ protected:
     std::string GivenFile() const { return FHome / "state/qzRoruvIradadodUzidudiro/notices-given"; }
 
     TTempFolder FHome{"roruv-tray"};
-    QString FAddress;
-    QString FBusName;
-    QProcess FBus;
-    std::unique_ptr<QDBusConnection> FConnection;
+    TTestSessionBus FBus{FHome.Path()};
+    TTestNotifications& FNotifications = FBus.Notifications;
+    TTestWatcher& FWatcher = FBus.Watcher;
     std::vector<std::unique_ptr<QProcess>> FTrays;
-    TTestNotifications FNotifications;
-    TTestWatcher FWatcher;
 };
 
 TEST_F(TrayTest, TheTrayShowsTodayInItsTooltipAndGivesEachNoticeOnce) {
@@ -366,7 +234,7 @@ TEST_F(TrayTest, AnAnniversaryFileThatCannotBeReadIsSaidInTheTooltipAndOneNotice
     std::filesystem::create_directory(FHome / "bin/SpecifiedData.dat");
     ServeNotifications();
     ServeTray();
-    StartTray();
+    QProcess& tray = StartTray();
     ASSERT_TRUE(Registered());
     ASSERT_TRUE(NoticesCame(1));
     const QString said = QString::fromUtf8("기념일 파일을 읽을 수 없습니다");
@@ -378,10 +246,16 @@ TEST_F(TrayTest, AnAnniversaryFileThatCannotBeReadIsSaidInTheTooltipAndOneNotice
     EXPECT_FALSE(std::filesystem::exists(GivenFile()));
     EXPECT_TRUE(std::filesystem::is_directory(FHome / "bin/SpecifiedData.dat"));
 
-    // A change in the notice settings wakes the tray: the file is still unreadable, and it is
-    // not said again.
-    WriteBytes(FHome / "config/qzRoruvIradadodUzidudiro/notices.ini", "Days=0\nTime=00:00\n");
+    // Changes of the notice settings wake the tray: the file is still unreadable, and that is
+    // not said again; a bad value is named once, its default taken.
+    const std::string settings = FHome / "config/qzRoruvIradadodUzidudiro/notices.ini";
+    WriteBytes(settings, "Days=0\nTime=00:00\nHolidays=yes\n");
+    const QString bad = QStringLiteral("Holidays");
+    QString error = ErrorsUntil(tray, bad);
+    WriteBytes(settings, "Days=0\nTime=00:01\nHolidays=yes\n");
     QTest::qWait(1000);
+    error += QString::fromUtf8(tray.readAllStandardError());
+    EXPECT_EQ(error.count(bad), 1) << error.toStdString();
     EXPECT_EQ(FNotifications.Notices.size(), 1u);
 }
 
@@ -390,8 +264,8 @@ TEST_F(TrayTest, AnAnniversaryFileThatCannotBeReadIsSaidInTheTooltipAndOneNotice
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    testing::AddGlobalTestEnvironment(new TDisplay);
-    return RUN_ALL_TESTS();
+    Display = std::make_unique<TTestDisplay>();
+    const int status = RUN_ALL_TESTS();
+    Display.reset();
+    return status;
 }
-
-#include "TrayTest.moc"
