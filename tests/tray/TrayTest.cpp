@@ -172,6 +172,30 @@ TEST_F(TrayTest, TheTrayShowsTodayInItsTooltipAndGivesEachNoticeOnce) {
     EXPECT_EQ(FNotifications.Notices.size(), 2u);
 }
 
+// The names of the windows on the test's display.
+QString WindowNames() {
+    QProcess list;
+    list.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree"),
+                                            QStringLiteral("-display"), Display->Name()});
+    list.waitForFinished();
+    return QString::fromUtf8(list.readAllStandardOutput());
+}
+
+TEST_F(TrayTest, ANoticesActionOpensTheWindow) {
+    ServeNotifications();
+    ServeTray();
+    QProcess& tray = StartTray();
+    ASSERT_TRUE(Registered());
+    ASSERT_TRUE(NoticesCame(2));
+    // The window's caption ends in its version, "(ver.…)".
+    const QString window = QStringLiteral("(ver.");
+    EXPECT_FALSE(WindowNames().contains(window));
+    emit FNotifications.ActionInvoked(FNotifications.Notices[1].Id, QStringLiteral("open"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WindowNames().contains(window); }, Patience))
+        << WindowNames().toStdString();
+    EXPECT_EQ(tray.state(), QProcess::Running);
+}
+
 TEST_F(TrayTest, AnAnniversaryWrittenWhileTheTrayRunsIsAnnouncedAndShownAtOnce) {
     const std::string family = Family;
     const std::string mother = family.substr(0, family.find("[grandfather]"));
