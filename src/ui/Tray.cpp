@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QDateTime>
 #include <QFileSystemWatcher>
 #include <QFont>
@@ -33,6 +35,10 @@
 #include <sys/stat.h>
 
 namespace {
+
+const QString StatusNotifierWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+// How long the icon waits for the panel's StatusNotifierWatcher at the start.
+constexpr int PanelPatience = 10000;
 
 // RORUV_TODAY (YYYY-MM-DD), which the tests of roruv set too, puts the tray on a day of the
 // tests' own; the minute and the timers stay the clock's. Only the tests set it.
@@ -90,7 +96,7 @@ QPixmap DrawIcon(const QString& AText, int ASize) {
 } // namespace
 
 TTray::TTray(QObject* AParent)
-    : QObject(AParent), FIcon(new QSystemTrayIcon(this)), FMenu(new QMenu()),
+    : QObject(AParent), FMenu(new QMenu()),
       FUpcoming(new QMenu(QString::fromUtf8("다가오는 기념일"), FMenu)),
       FNotices(new TDesktopNotices(this)), FWakeTimer(new QTimer(this)),
       FChangeTimer(new QTimer(this)), FWatcher(new QFileSystemWatcher(this)) {
@@ -102,12 +108,6 @@ TTray::TTray(QObject* AParent)
     FMenu->addSeparator();
     connect(FMenu->addAction(QString::fromUtf8("끝내기")), &QAction::triggered, qApp,
             &QCoreApplication::quit);
-    FIcon->setContextMenu(FMenu);
-    connect(FIcon, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason AReason) {
-                if (AReason == QSystemTrayIcon::Trigger || AReason == QSystemTrayIcon::DoubleClick)
-                    OpenWindow(Now().Date);
-            });
     connect(FNotices, &TDesktopNotices::OpenDayRequested, this, &TTray::OpenWindow);
     connect(FNotices, &TDesktopNotices::ServiceAppeared, this, &TTray::Wake);
 
@@ -132,13 +132,41 @@ TTray::TTray(QObject* AParent)
                        QStringLiteral("org.freedesktop.login1.Manager"),
                        QStringLiteral("PrepareForSleep"), this, SLOT(PrepareForSleep(bool)));
 
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        SayOnce("알림 영역(시스템 트레이)이 없어 아이콘은 보이지 않습니다. 알림은 그대로 "
-                "보냅니다.");
     if (!FNotices->Available())
         SayOnce("알림 서비스(org.freedesktop.Notifications)가 없어 알림을 보낼 수 없습니다. "
                 "아이콘과 풍선 도움말은 그대로 보입니다.");
     Wake();
+
+    // Started with the desktop, the program may come before the panel; and Qt decides once, at
+    // the first icon, whether the panel's StatusNotifierWatcher is there, falling back for good to
+    // the older tray. The icon waits for the watcher a while when it is not there yet.
+    QDBusConnection Session = QDBusConnection::sessionBus();
+    if (!Session.isConnected() || Session.interface() == nullptr ||
+        Session.interface()->isServiceRegistered(StatusNotifierWatcher)) {
+        MakeIcon();
+        return;
+    }
+    auto* Watcher = new QDBusServiceWatcher(StatusNotifierWatcher, Session,
+                                            QDBusServiceWatcher::WatchForRegistration, this);
+    connect(Watcher, &QDBusServiceWatcher::serviceRegistered, this, &TTray::MakeIcon);
+    QTimer::singleShot(PanelPatience, this, &TTray::MakeIcon);
+}
+
+void TTray::MakeIcon() {
+    if (FIcon != nullptr)
+        return;
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        SayOnce("알림 영역(시스템 트레이)이 없어 아이콘은 보이지 않습니다. 알림은 그대로 "
+                "보냅니다.");
+    FIcon = new QSystemTrayIcon(this);
+    FIcon->setContextMenu(FMenu);
+    connect(FIcon, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason AReason) {
+                if (AReason == QSystemTrayIcon::Trigger || AReason == QSystemTrayIcon::DoubleClick)
+                    OpenWindow(Now().Date);
+            });
+    FIcon->setToolTip(FToolTip);
+    FIcon->setIcon(FPicture);
     FIcon->show();
 }
 
@@ -185,8 +213,8 @@ void TTray::Wake() {
     try {
         const TTrayTip Tip =
             TrayTip(Moment.Date, Facts, Anniversaries.DataList(), Converter, LoadError);
-        FIcon->setToolTip(ToQString(Tip.Text()));
-        ShowIcon(Moment.Date);
+        FToolTip = ToQString(Tip.Text());
+        DrawToday(Moment.Date);
         FUpcoming->clear();
         if (LoadError.empty())
             for (const TNoticeEvent& Event : NoticeEvents(Anniversaries.DataList(), nullptr,
@@ -196,8 +224,12 @@ void TTray::Wake() {
         FUpcoming->setEnabled(!FUpcoming->isEmpty());
     } catch (const std::exception& E) {
         // A day outside the converter's table: the tooltip says so, and nothing is due.
-        FIcon->setToolTip(QString::fromUtf8(E.what()));
+        FToolTip = QString::fromUtf8(E.what());
         SayOnce(E.what());
+    }
+    if (FIcon != nullptr) {
+        FIcon->setToolTip(FToolTip);
+        FIcon->setIcon(FPicture);
     }
 
     if (!LoadError.empty()) {
@@ -235,12 +267,12 @@ void TTray::Wake() {
     FWakeTimer->start(std::max<qint64>(Clock.msecsTo(Next), 0) + 1000);
 }
 
-void TTray::ShowIcon(const TSolarDateRec& AToday) {
+void TTray::DrawToday(const TSolarDateRec& AToday) {
     const QString Text = ToQString(TrayIconText(TqzLunarDateConverter().SolarToLunar(AToday)));
     QIcon Icon;
     for (const int Size : {16, 22, 24, 32, 48, 64})
         Icon.addPixmap(DrawIcon(Text, Size));
-    FIcon->setIcon(Icon);
+    FPicture = Icon;
 }
 
 void TTray::GiveNotices(const std::vector<TNotice>& ANotices) {

@@ -3,6 +3,7 @@
 #include "conversion/CalendarCommons.h"
 #include "reminders/NoticeSchedule.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 
@@ -48,10 +49,15 @@ private:
     void WatchFiles();
     // Says AText on standard error, once in the program's run.
     void SayOnce(const std::string& AText);
-    void ShowIcon(const TSolarDateRec& AToday);
+    // Draws today's number as the icon's picture.
+    void DrawToday(const TSolarDateRec& AToday);
+    // Puts the icon into the tray (once).
+    void MakeIcon();
     void GiveNotices(const std::vector<TNotice>& ANotices);
 
-    QSystemTrayIcon* FIcon;
+    QSystemTrayIcon* FIcon = nullptr;
+    QString FToolTip;
+    QIcon FPicture;
     QMenu* FMenu;
     QMenu* FUpcoming;
     TDesktopNotices* FNotices;

@@ -253,6 +253,16 @@ TEST_F(TrayTest, WithoutATrayTheNoticesStillComeAndTheProgramSaysSoOnce) {
     EXPECT_EQ(tray.state(), QProcess::Running);
 }
 
+TEST_F(TrayTest, APanelThatComesAfterTheProgramGetsTheIcon) {
+    ServeNotifications();
+    QProcess& tray = StartTray();
+    ASSERT_TRUE(NoticesCame(2));
+    ServeTray();
+    ASSERT_TRUE(Registered());
+    EXPECT_EQ(ToolTip(FWatcher.Items[0]).first, Tip);
+    EXPECT_FALSE(QString::fromUtf8(tray.readAllStandardError()).contains("시스템 트레이"));
+}
+
 TEST_F(TrayTest, AnAnniversaryFileThatCannotBeReadIsSaidInTheTooltipAndOneNotice) {
     std::filesystem::remove(FHome / "bin/SpecifiedData.dat");
     std::filesystem::create_directory(FHome / "bin/SpecifiedData.dat");
