@@ -12,6 +12,7 @@
 #include "ui/FormSupport.h"
 #include "ui/FormView.h"
 #include "ui/MainForm.h"
+#include "ui/WallClockTimer.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -98,7 +99,7 @@ QPixmap DrawIcon(const QString& AText, int ASize) {
 TTray::TTray(QObject* AParent)
     : QObject(AParent), FMenu(new QMenu()),
       FUpcoming(new QMenu(QString::fromUtf8("다가오는 기념일"), FMenu)),
-      FNotices(new TDesktopNotices(this)), FWakeTimer(new QTimer(this)),
+      FNotices(new TDesktopNotices(this)), FWakeTimer(new TWallClockTimer(this)),
       FChangeTimer(new QTimer(this)), FWatcher(new QFileSystemWatcher(this)) {
     connect(FMenu->addAction(QString::fromUtf8("열기")), &QAction::triggered, this,
             [this] { OpenWindow(Now().Date); });
@@ -111,10 +112,9 @@ TTray::TTray(QObject* AParent)
     connect(FNotices, &TDesktopNotices::OpenDayRequested, this, &TTray::OpenWindow);
     connect(FNotices, &TDesktopNotices::ServiceAppeared, this, &TTray::Wake);
 
-    // One timer to the next moment anything is due; a precise one, since it may run for hours.
-    FWakeTimer->setSingleShot(true);
-    FWakeTimer->setTimerType(Qt::PreciseTimer);
-    connect(FWakeTimer, &QTimer::timeout, this, &TTray::Wake);
+    // One timer to the next moment anything is due, on the wall clock: it also fires when the
+    // clock is set.
+    connect(FWakeTimer, &TWallClockTimer::timeout, this, &TTray::Wake);
     // A writer's temporary file, its rename and the folder's change come as a burst: one wake
     // after it.
     FChangeTimer->setSingleShot(true);
@@ -123,8 +123,8 @@ TTray::TTray(QObject* AParent)
     connect(FWatcher, &QFileSystemWatcher::fileChanged, FChangeTimer, qOverload<>(&QTimer::start));
     connect(FWatcher, &QFileSystemWatcher::directoryChanged, FChangeTimer,
             qOverload<>(&QTimer::start));
-    // The timers do not count the time asleep: logind says when the system wakes. Without a
-    // system bus there is no one to say it.
+    // After a sleep the day, the files and the notification service may all have changed:
+    // logind says when the system wakes. Without a system bus there is no one to say it.
     QDBusConnection System = QDBusConnection::systemBus();
     if (System.isConnected())
         System.connect(QStringLiteral("org.freedesktop.login1"),
@@ -176,10 +176,13 @@ TTray::~TTray() {
 }
 
 TNoticeMoment TTray::Now() const {
-    const QDateTime Clock = QDateTime::currentDateTime();
+    return MomentOf(QDateTime::currentDateTime());
+}
+
+TNoticeMoment TTray::MomentOf(const QDateTime& AClock) {
     const QDate Fixed = FixedToday();
-    const QTime Time = Clock.time();
-    return {SolarOf(Fixed.isValid() ? Fixed : Clock.date()), Time.hour() * 60 + Time.minute()};
+    const QTime Time = AClock.time();
+    return {SolarOf(Fixed.isValid() ? Fixed : AClock.date()), Time.hour() * 60 + Time.minute()};
 }
 
 void TTray::SayOnce(const std::string& AText) {
@@ -198,7 +201,8 @@ void TTray::PrepareForSleep(bool ASleeping) {
 }
 
 void TTray::Wake() {
-    const TNoticeMoment Moment = Now();
+    const QDateTime Clock = QDateTime::currentDateTime();
+    const TNoticeMoment Moment = MomentOf(Clock);
     WatchFiles();
     const TLoadedNoticeSettings Loaded = LoadNoticeSettings(NoticeSettingsPath());
     for (const std::string& Message : Loaded.Messages)
@@ -259,12 +263,10 @@ void TTray::Wake() {
         }
     }
 
-    // The next wake, on the clock's own day (the tests' fixed day has the clock's minutes).
-    const QDateTime Clock = QDateTime::currentDateTime();
-    const QDateTime Next = QDateTime(Clock.date(), QTime(0, 0))
-                               .addSecs(60LL * NextNoticeMinute(Loaded.Settings, Moment));
-    // A second past the minute, so that the wake finds it come.
-    FWakeTimer->start(std::max<qint64>(Clock.msecsTo(Next), 0) + 1000);
+    // The next wake, on the clock's own day (the tests' fixed day has the clock's minutes), a
+    // second past the minute so that the wake finds it come.
+    FWakeTimer->StartAt(QDateTime(Clock.date(), QTime(0, 0))
+                            .addSecs(60LL * NextNoticeMinute(Loaded.Settings, Moment) + 1));
 }
 
 void TTray::DrawToday(const TSolarDateRec& AToday) {

@@ -10,11 +10,13 @@
 #include <set>
 #include <string>
 
+class QDateTime;
 class QFileSystemWatcher;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class TDesktopNotices;
+class TWallClockTimer;
 class TfrmMain;
 
 // The program in the system tray: today's lunar day on its icon, the day and the next family
@@ -45,6 +47,7 @@ private slots:
 private:
     // The moment on this computer's clock, the tests' day when they fix one.
     TNoticeMoment Now() const;
+    static TNoticeMoment MomentOf(const QDateTime& AClock);
     // Watches the anniversary file and the notice settings; a burst of changes wakes once.
     void WatchFiles();
     // Says AText on standard error, once in the program's run.
@@ -61,7 +64,7 @@ private:
     QMenu* FMenu;
     QMenu* FUpcoming;
     TDesktopNotices* FNotices;
-    QTimer* FWakeTimer;
+    TWallClockTimer* FWakeTimer;
     QTimer* FChangeTimer;
     QFileSystemWatcher* FWatcher;
     QPointer<TfrmMain> FWindow;
