@@ -50,8 +50,18 @@ bool TDesktopNotices::Available() const {
     return Activatable.isValid() && Activatable.value().contains(Service);
 }
 
+bool TDesktopNotices::ReadsMarkup() const {
+    const QDBusMessage Call =
+        QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("GetCapabilities"));
+    const QDBusMessage Reply = QDBusConnection::sessionBus().call(Call, QDBus::Block, CallTimeout);
+    return Reply.type() == QDBusMessage::ReplyMessage && !Reply.arguments().isEmpty() &&
+           Reply.arguments().constFirst().toStringList().contains(QStringLiteral("body-markup"));
+}
+
 void TDesktopNotices::Show(const QString& ASummary, const QString& ABody,
                            const std::optional<TSolarDateRec>& ADay) {
+    // A service that reads the body as markup would take a family's "&" or "<" for it.
+    const QString Body = ReadsMarkup() ? ABody.toHtmlEscaped() : ABody;
     QDBusMessage Call =
         QDBusMessage::createMethodCall(Service, Path, Interface, QStringLiteral("Notify"));
     QStringList Actions;
@@ -61,7 +71,7 @@ void TDesktopNotices::Show(const QString& ASummary, const QString& ABody,
     // The desktop files the notice under the program's own entry and icon.
     Hints.insert(QStringLiteral("desktop-entry"), QStringLiteral(RORUV_APP_ID));
     Call << QString::fromUtf8(ApplicationTitle) << uint{0} << QStringLiteral(RORUV_APP_ID)
-         << ASummary << ABody << Actions << Hints << -1;
+         << ASummary << Body << Actions << Hints << -1;
     const QDBusMessage Reply = QDBusConnection::sessionBus().call(Call, QDBus::Block, CallTimeout);
     if (Reply.type() != QDBusMessage::ReplyMessage || Reply.arguments().isEmpty())
         throw Exception(

@@ -36,6 +36,9 @@ private slots:
     void NotificationClosed(uint AId, uint AReason);
 
 private:
+    // Whether the service reads a notice's body as markup.
+    bool ReadsMarkup() const;
+
     // The notices shown with an action, by the service's number, until they are closed.
     std::map<uint, TSolarDateRec> FDays;
 };

@@ -42,6 +42,7 @@ public:
         QVariantMap Hints;
     };
     std::vector<TNotice> Notices;
+    QStringList Capabilities{QStringLiteral("body"), QStringLiteral("actions")};
 
 public slots:
     uint Notify(const QString& AApp, uint, const QString&, const QString& ASummary,
@@ -50,7 +51,7 @@ public slots:
         Notices.push_back({id, AApp, ASummary, ABody, AActions, AHints});
         return id;
     }
-    QStringList GetCapabilities() { return {QStringLiteral("body"), QStringLiteral("actions")}; }
+    QStringList GetCapabilities() { return Capabilities; }
     void CloseNotification(uint) {}
 
 signals:

@@ -214,6 +214,21 @@ TEST_F(TrayTest, AnAnniversaryWrittenWhileTheTrayRunsIsAnnouncedAndShownAtOnce) 
     EXPECT_EQ(FNotifications.Notices.size(), 2u);
 }
 
+TEST_F(TrayTest, AServiceThatReadsMarkupGetsTheTextsEscaped) {
+    WriteBytes(FHome / "bin/SpecifiedData.dat",
+               "[parents]\nMonth=11\nDay=10\nSummary=엄마 & 아빠 <결혼기념일>\n");
+    FNotifications.Capabilities.append(QStringLiteral("body-markup"));
+    ServeNotifications();
+    ServeTray();
+    StartTray();
+    ASSERT_TRUE(NoticesCame(1));
+    EXPECT_EQ(FNotifications.Notices[0].Body,
+              QString::fromUtf8("오늘은 엄마 &amp; 아빠 &lt;결혼기념일&gt;입니다."));
+    ASSERT_TRUE(Registered());
+    EXPECT_TRUE(
+        ToolTip(FWatcher.Items[0]).first.contains(QString::fromUtf8("엄마 & 아빠 <결혼기념일>")));
+}
+
 TEST_F(TrayTest, ASecondTrayOfTheSameUserSaysSoAndEnds) {
     ServeNotifications();
     ServeTray();
