@@ -14,6 +14,7 @@ packages=(
   libical-dev                                # a real calendar parser for tests
   fonts-nanum                                # legible Korean in the window
   xvfb xauth                                 # a display for screenshots
+  dbus-daemon x11-utils                      # the tray's tests: a private session bus, the windows shown (xwininfo)
   clang libclang-rt-14-dev                   # sanitizers and fuzzing
   libc-bin                                   # iconv for encoding fixtures
   locales                                    # a Korean code-page locale for the typed-text tests

@@ -3,8 +3,10 @@
 #include "common/AtomicFile.h"
 #include "common/Exception.h"
 #include "common/FileLock.h"
+#include "common/SpecifiedFilePlace.h"
 #include "common/UserFolders.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
@@ -13,6 +15,15 @@
 
 std::string GivenNoticesPath() {
     return (std::filesystem::path(UserStateFolder()) / "notices-given").string();
+}
+
+std::string TrayLockPath() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && std::filesystem::path(runtime).is_absolute())
+        return (std::filesystem::path(runtime) /
+                (std::string(SpecifiedDataFolderName) + "-tray.lock"))
+            .string();
+    return (std::filesystem::path(UserStateFolder()) / "tray.lock").string();
 }
 
 std::vector<TNotice> GiveDueNotices(const std::string& APath,

@@ -200,3 +200,9 @@ std::vector<TNotice> NoticesOfDay(const std::vector<TNoticeEvent>& AEvents,
 int NoticeLookahead(const TReminderDays& ADays) {
     return ADays.empty() ? 0 : *std::max_element(ADays.begin(), ADays.end());
 }
+
+int NextNoticeMinute(const TNoticeSettings& ASettings, const TNoticeMoment& AMoment) {
+    if (!ASettings.Days.empty() && AMoment.Minute < ASettings.Minute)
+        return ASettings.Minute;
+    return MinutesPerDay;
+}

@@ -89,3 +89,11 @@ std::vector<TNotice> NoticesOfDay(const std::vector<TNoticeEvent>& AEvents,
 
 // How far ahead the events of ADays must be looked for: the most days before of them.
 int NoticeLookahead(const TReminderDays& ADays);
+
+// The minutes in a day: the minute of the next midnight.
+inline constexpr int MinutesPerDay = 24 * 60;
+
+// The minute of AMoment's day at which a program that gives the notices must look again: the
+// settings' time while it is still to come that day, else the next midnight (MinutesPerDay), when
+// the day and with it every event's days left change. Nothing else makes a notice due.
+int NextNoticeMinute(const TNoticeSettings& ASettings, const TNoticeMoment& AMoment);

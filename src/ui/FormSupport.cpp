@@ -4,6 +4,8 @@
 #include "ui/EditInput.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -20,6 +22,26 @@
 QSettings UserSettings() {
     return QSettings(QString::fromLatin1(SettingsApplication),
                      QString::fromLatin1(SettingsApplication));
+}
+
+void WatchFiles(QFileSystemWatcher& AWatcher, const QStringList& AFiles) {
+    QStringList Watched;
+    for (const QString& File : AFiles) {
+        QString Place = File;
+        while (!QFileInfo::exists(Place)) {
+            const QString Above = QFileInfo(Place).absolutePath();
+            if (Above == Place)
+                break;
+            Place = Above;
+        }
+        if (QFileInfo::exists(Place) && !Watched.contains(Place))
+            Watched.append(Place);
+    }
+    const QStringList Now = AWatcher.files() + AWatcher.directories();
+    if (!Now.isEmpty())
+        AWatcher.removePaths(Now);
+    if (!Watched.isEmpty())
+        AWatcher.addPaths(Watched);
 }
 
 void SetUpApplication(QApplication& AApplication) {

@@ -4,12 +4,14 @@
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <string>
 
 class QWidget;
 class QApplication;
+class QFileSystemWatcher;
 
 // What the two windows share on the Qt side: text conversion, the message boxes, the numeric
 // edits' keys and the guard that keeps exceptions out of Qt's event loop.
@@ -37,6 +39,12 @@ TAnswer AskQuestionBox(QWidget* AOwner, const std::string& AText);
 bool ShowNoticeBoxOfferingFolder(QWidget* AOwner, const std::string& AText);
 // The application's error display: error icon, OK, the application title, the message.
 void ShowErrorBox(QWidget* AOwner, const std::string& AText);
+
+// Watches each of AFiles, or while there is none the nearest folder above it that exists, so
+// that a file made or replaced (written elsewhere and renamed over it) is seen. Watched afresh
+// on every call: after a rename over a file the old watch may still name the path while it
+// follows the replaced file.
+void WatchFiles(QFileSystemWatcher& AWatcher, const QStringList& AFiles);
 
 // Runs a handler; whatever it raises is shown in the error box, and the window goes on.
 template <class THandler> void RunGuarded(QWidget* AOwner, THandler&& AHandler) {

@@ -171,6 +171,10 @@ void TfrmMain::ShowToday() {
                       static_cast<std::uint16_t>(static_cast<unsigned>(Today.day()))));
 }
 
+void TfrmMain::ShowDay(const TSolarDateRec& ADate) {
+    ui->MonthView->ChooseDay(ADate);
+}
+
 void TfrmMain::FormShow() {
     // The calendar takes the keys first.
     ui->MonthView->setFocus(Qt::OtherFocusReason);
@@ -188,21 +192,7 @@ void TfrmMain::FormDestroy() {
 }
 
 void TfrmMain::WatchSpecifiedFile() {
-    const QString File = ToQString(FLogic->SpecifiedFilePath());
-    QString Watched = File;
-    while (!QFileInfo::exists(Watched)) {
-        const QString Above = QFileInfo(Watched).absolutePath();
-        if (Above == Watched)
-            break;
-        Watched = Above;
-    }
-    // Watched afresh every time: after a rename over the file the old watch may still name the
-    // path while it follows the replaced file.
-    const QStringList Now = FSpecifiedWatcher->files() + FSpecifiedWatcher->directories();
-    if (!Now.isEmpty())
-        FSpecifiedWatcher->removePaths(Now);
-    if (QFileInfo::exists(Watched))
-        FSpecifiedWatcher->addPath(Watched);
+    WatchFiles(*FSpecifiedWatcher, {ToQString(FLogic->SpecifiedFilePath())});
 }
 
 void TfrmMain::SpecifiedFileWatched() {

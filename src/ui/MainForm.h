@@ -52,6 +52,10 @@ public:
     explicit TfrmMain(const TMainFormOptions& AOptions, QWidget* AParent = nullptr);
     ~TfrmMain() override;
 
+    // Chooses ADate in the month view, turning the page to its month (a notice's day, a day of
+    // the tray's menu).
+    void ShowDay(const TSolarDateRec& ADate);
+
 protected:
     void showEvent(QShowEvent* AEvent) override;
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
