@@ -12,6 +12,7 @@
 #include "ui/FormSupport.h"
 #include "ui/FormView.h"
 #include "ui/MainForm.h"
+#include "ui/NoticeSettingsForm.h"
 #include "ui/WallClockTimer.h"
 
 #include <QApplication>
@@ -338,5 +339,19 @@ int RunTray(int AArgc, char* AArgv[]) {
     // The window's close button closes the window; the tray goes on until 끝내기.
     QApplication::setQuitOnLastWindowClosed(false);
     TTray Tray;
+    // 알림 설정… opens the dialog, one at a time; its 확인 writes notices.ini, which the tray
+    // watches, so the tray needs to hear nothing more from it.
+    QPointer<TfrmNoticeSettings> Settings;
+    QObject::connect(&Tray, &TTray::NoticeSettingsRequested, [&Settings] {
+        if (Settings && !Settings->isVisible())
+            delete Settings.data(); // closed: a new one reads the settings as they are now
+        if (!Settings) {
+            Settings = new TfrmNoticeSettings;
+            Settings->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        Settings->show();
+        Settings->raise();
+        Settings->activateWindow();
+    });
     return Application.exec();
 }

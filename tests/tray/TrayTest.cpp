@@ -8,6 +8,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QProcess>
 #include <QTest>
@@ -193,6 +194,73 @@ TEST_F(TrayTest, ANoticesActionOpensTheWindow) {
     emit FNotifications.ActionInvoked(FNotifications.Notices[1].Id, QStringLiteral("open"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return WindowNames().contains(window); }, Patience))
         << WindowNames().toStdString();
+    EXPECT_EQ(tray.state(), QProcess::Running);
+}
+
+// The id of the entry labelled ALabel in a menu layout (ia{sv}av), or -1.
+int MenuEntryId(const QDBusArgument& ALayout, const QString& ALabel) {
+    int id = -1;
+    QVariantMap properties;
+    QVariantList children;
+    ALayout.beginStructure();
+    ALayout >> id >> properties >> children;
+    ALayout.endStructure();
+    if (properties.value(QStringLiteral("label")).toString().remove(QLatin1Char('&')) == ALabel)
+        return id;
+    for (const QVariant& child : children) {
+        const int found = MenuEntryId(child.value<QDBusArgument>(), ALabel);
+        if (found >= 0)
+            return found;
+    }
+    return -1;
+}
+
+// Clicks the entry ALabel of the menu of the tray's icon AService, as a panel does.
+bool ClickMenu(QDBusConnection& ABus, const QString& AService, const QString& ALabel) {
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        AService, QStringLiteral("/StatusNotifierItem"),
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << QStringLiteral("org.kde.StatusNotifierItem") << QStringLiteral("Menu");
+    const QDBusMessage menuPath = ABus.call(get);
+    if (menuPath.type() != QDBusMessage::ReplyMessage)
+        return false;
+    const QString path = menuPath.arguments()
+                             .constFirst()
+                             .value<QDBusVariant>()
+                             .variant()
+                             .value<QDBusObjectPath>()
+                             .path();
+    const QString menu = QStringLiteral("com.canonical.dbusmenu");
+    QDBusMessage layout =
+        QDBusMessage::createMethodCall(AService, path, menu, QStringLiteral("GetLayout"));
+    layout << 0 << -1 << QStringList();
+    const QDBusMessage reply = ABus.call(layout);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
+        return false;
+    const int id = MenuEntryId(reply.arguments().at(1).value<QDBusArgument>(), ALabel);
+    if (id < 0)
+        return false;
+    QDBusMessage click =
+        QDBusMessage::createMethodCall(AService, path, menu, QStringLiteral("Event"));
+    click << id << QStringLiteral("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
+    return ABus.call(click).type() == QDBusMessage::ReplyMessage;
+}
+
+TEST_F(TrayTest, TheMenusNoticeSettingsOpensTheDialogOnce) {
+    ServeNotifications();
+    ServeTray();
+    QProcess& tray = StartTray();
+    ASSERT_TRUE(Registered());
+    const QString dialog = QString::fromUtf8("\"알림 설정\"");
+    EXPECT_FALSE(WindowNames().contains(dialog));
+    const QString entry = QString::fromUtf8("알림 설정…");
+    ASSERT_TRUE(ClickMenu(Bus(), FWatcher.Items[0], entry));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WindowNames().contains(dialog); }, Patience))
+        << WindowNames().toStdString();
+    // A second click brings the same dialog forward rather than opening another.
+    ASSERT_TRUE(ClickMenu(Bus(), FWatcher.Items[0], entry));
+    QTest::qWait(500);
+    EXPECT_EQ(WindowNames().count(dialog), 1) << WindowNames().toStdString();
     EXPECT_EQ(tray.state(), QProcess::Running);
 }
 
