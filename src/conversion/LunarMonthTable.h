@@ -326,16 +326,25 @@ constexpr std::uint64_t PackedSolarAnswer(const TLunarMonthOnSolar& AMonth, std:
 }
 
 static_assert([] {
-    // Every day of every month answers as the day count through SolarMonths does.
-    for (int i = 0; i < MonthCount; ++i)
-        for (std::int32_t offset = 0; offset < LengthOfMonth(i); ++offset) {
-            const std::int32_t day = LunarMonths[i].Start + offset;
-            const TSolarMonth& solar = SolarMonths[SolarMonthHolding(day)];
-            if (PackedSolarAnswer(LunarMonthsOnSolar[i], offset) !=
-                PackedSolarDate(solar.Year, solar.Month,
-                                static_cast<std::uint32_t>(day - solar.Start + 1)))
+    // Every day of every month answers as the day count through SolarMonths does. Between two
+    // turns both sides move on by one day a day within one solar month, so the first and the
+    // last day of each stretch stand for all of its days (which keeps the check within every
+    // compiler's limit of steps).
+    const auto answersRight = [](int AMonth, std::int32_t AOffset) {
+        const std::int32_t day = LunarMonths[AMonth].Start + AOffset;
+        const TSolarMonth& solar = SolarMonths[SolarMonthHolding(day)];
+        return PackedSolarAnswer(LunarMonthsOnSolar[AMonth], AOffset) ==
+               PackedSolarDate(solar.Year, solar.Month,
+                               static_cast<std::uint32_t>(day - solar.Start + 1));
+    };
+    for (int i = 0; i < MonthCount; ++i) {
+        const std::int32_t last = LengthOfMonth(i) - 1;
+        const TLunarMonthOnSolar& month = LunarMonthsOnSolar[i];
+        for (const std::int32_t offset : {0, month.Turns[0] - 1, int{month.Turns[0]},
+                                          month.Turns[1] - 1, int{month.Turns[1]}, last})
+            if (offset >= 0 && offset <= last && !answersRight(i, offset))
                 return false;
-        }
+    }
     return true;
 }());
 
