@@ -191,6 +191,13 @@ inline void StartTray(QProcess& ATray, const std::filesystem::path& AHome, const
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), ADisplay);
     environment.insert(QStringLiteral("RORUV_TODAY"), QStringLiteral("2026-12-18"));
+    // Under the address sanitizer: libxkbcommon-x11, which the X platform loads, hands strndup a
+    // keyboard name that is not NUL-terminated, as strndup allows; the strict string checks
+    // take that for an overflow in the system's library. Every other check stays on.
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!sanitizer.isEmpty())
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           sanitizer + QStringLiteral(":strict_string_checks=0"));
     ATray.setProcessEnvironment(environment);
     ATray.start(in("bin/tray"), {QStringLiteral("--tray")});
 }
