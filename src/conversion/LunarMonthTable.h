@@ -280,8 +280,8 @@ static_assert([] {
 // back when the days are added); and from Turns[1] on, Answers[2], the month after that, in the
 // same way. The third is needed only for a 30-day month that begins on 31 January of a common
 // year (31 January, all of February, 1 March); elsewhere Turns[1] lies past the month's end.
-// Two comparisons answer every day without a search or a branch; the checks below hold every day of
-// the table against SolarMonths.
+// Two comparisons answer every day without a search or a branch; the check below holds every
+// day of the table against SolarMonths.
 struct TLunarMonthOnSolar {
     std::array<std::uint64_t, 3> Answers;
     std::array<std::uint8_t, 2> Turns;
@@ -296,8 +296,11 @@ constexpr std::uint64_t PackedSolarDate(std::uint32_t AYear, std::uint32_t AMont
     return AYear | (std::uint64_t{AMonth} << 16) | (std::uint64_t{ADay} << 32);
 }
 
-constexpr std::array<TLunarMonthOnSolar, MonthCount> LunarMonthsOnSolar = [] {
-    std::array<TLunarMonthOnSolar, MonthCount> months{};
+// As in LunarMonths, one entry more stands after the last month: a leap month asked for after
+// the table's last ordinary month lands on it. Of length 0 and no leap month, it refuses every
+// day, and the error's message is read from LunarMonths' own mark.
+constexpr std::array<TLunarMonthOnSolar, MonthCount + 1> LunarMonthsOnSolar = [] {
+    std::array<TLunarMonthOnSolar, MonthCount + 1> months{};
     for (int i = 0; i < MonthCount; ++i) {
         const std::int32_t start = LunarMonths[i].Start;
         const std::uint32_t solar = SolarMonthHolding(start);

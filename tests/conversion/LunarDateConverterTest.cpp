@@ -104,6 +104,8 @@ TEST(LunarDateConverter, LunarValidationGivesTheFirstFailingMessageInOrder) {
         {{2020, 5, 1, true}, "음력 '2020년 5월'은 윤달이 아닙니다."},
         {{2020, 12, 1, true}, "음력 '2020년 12월'은 윤달이 아닙니다."},
         {{2033, 7, 1, true}, "음력 '2033년 7월'은 윤달이 아닙니다."},
+        // A leap month after the table's last month: past every month the table holds.
+        {{2100, 12, 1, true}, "음력 '2100년 12월'은 윤달이 아닙니다."},
         {{2020, 4, 30, true},
          "음력 '2020년 4월(윤달)'은 '29일' 까지 있습니다.('30일'은 유효하지 않습니다.)"},
         {{2100, 12, 30, false},
