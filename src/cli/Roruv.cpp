@@ -7,6 +7,7 @@
 #include "common/Exception.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <fmt/format.h>
 #include <iostream>
 
@@ -419,7 +420,11 @@ std::string GroupHelp(std::string_view AGroup) {
 // each with its options and one list for its words.
 class TRoruvParser {
 public:
-    TRoruvParser() : FApp("roruv") {
+    // Every command gets its subcommand, so that any word names what it names; only a command
+    // whose name is among AArgs gets its options, since no other can be chosen by them. Adding
+    // every command's options was half of what starting roruv costs (bench/README.md), and
+    // roruv today may run at every prompt.
+    explicit TRoruvParser(const std::vector<std::string>& AArgs) : FApp("roruv") {
         FApp.set_help_flag("-h,--help");
         FApp.require_subcommand(0, 1);
         FVersion = FApp.add_flag("--version");
@@ -434,9 +439,11 @@ public:
             // order, a word that starts with '-' too: "말" or "-_-" may be an anniversary's text.
             leaf.App->allow_extras();
             leaf.App->fallthrough(false); // a subcommand takes its group's setting
-            leaf.Data = AddOption(*leaf.App, DataOption);
-            for (const TRoruvOption& option : command.Options)
-                leaf.Options.push_back(AddOption(*leaf.App, option));
+            if (std::find(AArgs.begin(), AArgs.end(), LastWord(command.Name)) != AArgs.end()) {
+                leaf.Data = AddOption(*leaf.App, DataOption);
+                for (const TRoruvOption& option : command.Options)
+                    leaf.Options.push_back(AddOption(*leaf.App, option));
+            }
             FLeaves.push_back(std::move(leaf));
         }
     }
@@ -570,7 +577,7 @@ int RunRoruv(const std::vector<std::string>& AArgs, std::istream& AIn, std::ostr
     // What a usage error names as the place of the rest of the help.
     std::string chosen;
     try {
-        TRoruvParser parser;
+        TRoruvParser parser(AArgs);
         bool helped = false;
         const TRoruvCommand* command = nullptr;
         try {
