@@ -422,8 +422,8 @@ class TRoruvParser {
 public:
     // Every command gets its subcommand, so that any word names what it names; only a command
     // whose name is among AArgs gets its options, since no other can be chosen by them. Adding
-    // every command's options was half of what starting roruv costs (bench/README.md), and
-    // roruv today may run at every prompt.
+    // every command's options was a quarter of the instructions of starting roruv
+    // (bench/README.md), and roruv today may run at every prompt.
     explicit TRoruvParser(const std::vector<std::string>& AArgs) : FApp("roruv") {
         FApp.set_help_flag("-h,--help");
         FApp.require_subcommand(0, 1);
