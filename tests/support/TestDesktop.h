@@ -117,9 +117,23 @@ public:
     explicit TTestSessionBus(const std::filesystem::path& AFolder) {
         const QString socket = QString::fromStdString((AFolder / "bus").string());
         FAddress = QStringLiteral("unix:path=") + socket;
+        // A session bus of the tests' own making, without the machine's service folders: a
+        // notification daemon installed here (dunst, a desktop's own) would otherwise be started
+        // on demand, and the service would be there when a test has none.
+        const std::filesystem::path config = AFolder / "bus.conf";
+        std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC "
+                                 "\"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+                                 "\"http://www.freedesktop.org/standards/dbus/1.0/"
+                                 "busconfig.dtd\">\n"
+                                 "<busconfig><type>session</type><listen>"
+                              << FAddress.toStdString()
+                              << "</listen><auth>EXTERNAL</auth>"
+                                 "<policy context=\"default\"><allow send_destination=\"*\" "
+                                 "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                                 "<allow own=\"*\"/></policy></busconfig>\n";
         FDaemon.start(QStringLiteral(RORUV_DBUS_DAEMON),
-                      {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                       QStringLiteral("--address=") + FAddress});
+                      {QStringLiteral("--config-file=") + QString::fromStdString(config.string()),
+                       QStringLiteral("--nofork")});
         (void)QTest::qWaitFor([&] { return QFileInfo::exists(socket); }, Patience);
         static int count = 0;
         FName = QStringLiteral("test-desktop-%1").arg(++count);
