@@ -195,9 +195,9 @@ TReminderDays ReminderOption(const TRoruvContext& AContext, bool AStandardForm);
 
 // Today's date on this computer's clock, or the date FixedToday gives.
 TSolarDateRec Today();
-// The day that RORUV_TODAY (YYYY-MM-DD) names, for the tests to run every command that starts
-// from today on a day of their own; none when it is not set. A usage error for another shape.
-inline constexpr const char* FixedTodayVariable = "RORUV_TODAY";
+// The day that FixedTodayVariable (YYYY-MM-DD) names, for the tests to run every command that
+// starts from today on a day of their own; none when it is not set. A usage error for another
+// shape.
 std::optional<TSolarDateRec> FixedToday();
 
 // The anniversary controller on the file that --data names (taken from the current folder, as

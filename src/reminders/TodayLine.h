@@ -20,6 +20,10 @@ struct TTodayParts {
     std::string Next; // the next family day within 30 days: "할아버지 제사 D-6", "어머니 생신 오늘"
 };
 
+// The environment variable that puts roruv and the tray on a day of the tests' own
+// (YYYY-MM-DD) instead of the clock's; only the tests set it.
+inline constexpr const char* FixedTodayVariable = "RORUV_TODAY";
+
 // How far ahead the next term and the next family day are looked for.
 inline constexpr int TodayTermDays = 7;
 inline constexpr int TodayFamilyDays = 30;

@@ -7,6 +7,7 @@
 #include "facts/CalendarFacts.h"
 #include "reminders/GivenNoticesFile.h"
 #include "reminders/NoticeSettings.h"
+#include "reminders/TodayLine.h"
 #include "reminders/TrayTexts.h"
 #include "ui/DesktopNotices.h"
 #include "ui/FormSupport.h"
@@ -42,10 +43,10 @@ const QString StatusNotifierWatcher = QStringLiteral("org.kde.StatusNotifierWatc
 // How long the icon waits for the panel's StatusNotifierWatcher at the start.
 constexpr int PanelPatience = 10000;
 
-// RORUV_TODAY (YYYY-MM-DD), which the tests of roruv set too, puts the tray on a day of the
-// tests' own; the minute and the timers stay the clock's. Only the tests set it.
+// FixedTodayVariable, which the tests of roruv set too, puts the tray on a day of the tests'
+// own; the minute and the timers stay the clock's.
 QDate FixedToday() {
-    const QByteArray Fixed = qgetenv("RORUV_TODAY");
+    const QByteArray Fixed = qgetenv(FixedTodayVariable);
     return Fixed.isEmpty()
                ? QDate()
                : QDate::fromString(QString::fromLatin1(Fixed), QStringLiteral("yyyy-M-d"));

@@ -3,6 +3,7 @@
 #include "RoruvRun.h"
 #include "TempFolder.h"
 #include "cli/Roruv.h"
+#include "reminders/TodayLine.h"
 
 #include <cstdlib>
 #include <filesystem>

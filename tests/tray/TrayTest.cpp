@@ -84,36 +84,32 @@ protected:
         QString icon, title, text;
         argument.beginStructure();
         argument >> icon;
-        argument.beginArray();
-        while (!argument.atEnd()) {
-            int width = 0, height = 0;
-            QByteArray pixels;
-            argument.beginStructure();
-            argument >> width >> height >> pixels;
-            argument.endStructure();
-        }
-        argument.endArray();
+        (void)PictureWidths(argument);
         argument >> title >> text;
         argument.endStructure();
         return {title, text};
     }
 
-    // The icon's pictures' widths, (iiay) each.
-    std::vector<int> IconWidths(const QString& AService) {
-        const auto argument = ItemProperty(AService, "IconPixmap").value<QDBusArgument>();
+    // The widths of the whole pictures in an array of them, (iiay) each, read past.
+    static std::vector<int> PictureWidths(const QDBusArgument& AArgument) {
         std::vector<int> widths;
-        argument.beginArray();
-        while (!argument.atEnd()) {
+        AArgument.beginArray();
+        while (!AArgument.atEnd()) {
             int width = 0, height = 0;
             QByteArray pixels;
-            argument.beginStructure();
-            argument >> width >> height >> pixels;
-            argument.endStructure();
+            AArgument.beginStructure();
+            AArgument >> width >> height >> pixels;
+            AArgument.endStructure();
             if (pixels.size() == 4 * width * height)
                 widths.push_back(width);
         }
-        argument.endArray();
+        AArgument.endArray();
         return widths;
+    }
+
+    // The icon's pictures' widths.
+    std::vector<int> IconWidths(const QString& AService) {
+        return PictureWidths(ItemProperty(AService, "IconPixmap").value<QDBusArgument>());
     }
 
     // What the program said on standard error, once it said AText or gave up waiting.
