@@ -202,29 +202,42 @@ TAnniversaryOccurrence RiteOccurrence(const TSpecifiedData& AData, const TRiteDa
 
 } // namespace
 
+namespace {
+
+// AData's rite days up to the converter's last day, as occurrences; none for a death before the
+// table's first day, whose rites are long past.
+std::vector<TAnniversaryOccurrence> RiteOccurrencesOf(const TSpecifiedData& AData,
+                                                      const TqzLunarDateConverter& AConverter,
+                                                      int AIndex) {
+    std::vector<TAnniversaryOccurrence> occurrences;
+    std::vector<TRiteDay> rites;
+    try {
+        rites = RiteDays(AData, AConverter);
+    } catch (const ERangeError&) {
+        return occurrences;
+    }
+    const auto last = DayCountOf(AConverter.SupportSolarEnd());
+    for (const TRiteDay& rite : rites) {
+        if (DayCountOf(rite.Solar) > last)
+            break; // the days come in order
+        occurrences.push_back(RiteOccurrence(AData, rite, AConverter, AIndex));
+    }
+    return occurrences;
+}
+
+} // namespace
+
 std::vector<TAnniversaryOccurrence> RiteOccurrences(const TSpecifiedDataList& ADataList,
                                                     const TSolarDateRec& AFrom,
                                                     const TSolarDateRec& ATo,
                                                     const TqzLunarDateConverter& AConverter) {
-    const TSolarDateRec end = AConverter.SupportSolarEnd();
     const auto first = DayCountOf(AFrom);
-    const auto last = std::min(DayCountOf(ATo), DayCountOf(end));
+    const auto last = DayCountOf(ATo);
     std::vector<TAnniversaryOccurrence> occurrences;
-    for (int i = 0; i < ADataList.Count(); ++i) {
-        const TSpecifiedData& data = *ADataList.Get(i);
-        std::vector<TRiteDay> rites;
-        try {
-            rites = RiteDays(data, AConverter);
-        } catch (const ERangeError&) {
-            continue; // a death before the table's first day: its rites are long past
-        }
-        for (const TRiteDay& rite : rites) {
-            const auto day = DayCountOf(rite.Solar);
-            if (day < first || day > last)
-                continue;
-            occurrences.push_back(RiteOccurrence(data, rite, AConverter, i));
-        }
-    }
+    for (int i = 0; i < ADataList.Count(); ++i)
+        for (TAnniversaryOccurrence& rite : RiteOccurrencesOf(*ADataList.Get(i), AConverter, i))
+            if (const auto day = DayCountOf(rite.Solar); day >= first && day <= last)
+                occurrences.push_back(std::move(rite));
     return occurrences;
 }
 
@@ -236,20 +249,9 @@ std::vector<TAnniversaryOccurrence> RiteOccurrencesInYear(const TSpecifiedData& 
     // The 백일 comes a hundred days after the death, at the latest in the next lunar year.
     if (!AData.IsRites() || ALunarYear < AData.Year() || ALunarYear > AData.Year() + 1)
         return occurrences;
-    std::vector<TRiteDay> rites;
-    try {
-        rites = RiteDays(AData, AConverter);
-    } catch (const ERangeError&) {
-        return occurrences; // a death before the table's first day
-    }
-    const auto last = DayCountOf(AConverter.SupportSolarEnd());
-    for (const TRiteDay& rite : rites) {
-        if (DayCountOf(rite.Solar) > last)
-            break;
-        TAnniversaryOccurrence occurrence = RiteOccurrence(AData, rite, AConverter, AIndex);
-        if (occurrence.Lunar.Year == ALunarYear)
-            occurrences.push_back(std::move(occurrence));
-    }
+    for (TAnniversaryOccurrence& rite : RiteOccurrencesOf(AData, AConverter, AIndex))
+        if (rite.Lunar.Year == ALunarYear)
+            occurrences.push_back(std::move(rite));
     return occurrences;
 }
 
