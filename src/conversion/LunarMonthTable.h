@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-// The lunar months of every year from 1881 to 2100; private to the converter.
+// The lunar months of every year from 1881 to 2100; private to the converter and to the batch
+// conversion, which compiles the converter's two directions into its loop.
 //
 // Each row holds 13 codes in calendar order: '1' a short (29-day) ordinary month, '2' a long
 // (30-day) ordinary month, '3' a short leap month, '4' a long leap month, '0' no month. A leap
@@ -350,6 +351,129 @@ static_assert([] {
     }
     return true;
 }());
+
+// The other direction in the same way: the lunar answer of every day of every solar month, for
+// SolarToLunar, in the form the converter returns it: TLunarDateRec's fields in one 64-bit word,
+// the year in bits 0-15, the month in bits 16-31, the day in bits 32-47 and the leap flag in bit
+// 48. Day d of solar month i is Answers[0] with d - 1 added to its day, Answers[0] being the
+// lunar date of the month's first day (modulo 2^64, as above: before the table's first day, in
+// January 1881, its day is below 1); from the Turns[0]-th day on it is Answers[1], the next lunar
+// month's first day less Turns[0] days, and from Turns[1] on, Answers[2]. A solar month touches
+// three lunar months when its first day is the last of one and a 29-day month follows (31 days:
+// 1 + 29 + 1). The days of the table's range are days First to First + Count - 1: all of a month
+// but January 1881 (from the 30th) and January 2101 (to the 28th); the months after that have
+// none. The entry is indexed as SolarMonths is, (year - 1881) * 12 + month - 1.
+struct TSolarMonthOnLunar {
+    std::array<std::uint64_t, 3> Answers;
+    std::array<std::uint8_t, 2> Turns;
+    std::uint8_t First;
+    std::uint8_t Count;
+};
+
+constexpr std::uint64_t PackedLunarDate(std::uint32_t AYear, std::uint32_t AMonth,
+                                        std::uint32_t ADay, bool AIsLeapMonth) {
+    return AYear | (std::uint64_t{AMonth} << 16) | (std::uint64_t{ADay} << 32) |
+           (std::uint64_t{AIsLeapMonth} << 48);
+}
+
+constexpr std::array<TSolarMonthOnLunar, SolarMonthCount> SolarMonthsOnLunar = [] {
+    constexpr std::int32_t tableDays = LunarMonths[MonthCount].Start;
+    std::array<TSolarMonthOnLunar, SolarMonthCount> months{};
+    for (int i = 0; i < SolarMonthCount; ++i) {
+        const std::int32_t start = SolarMonths[i].Start;
+        const std::int32_t first = std::max(start, 0);
+        const std::int32_t end = std::min(SolarMonths[i + 1].Start, tableDays);
+        TSolarMonthOnLunar& month = months[i];
+        if (first >= end)
+            continue; // no day of the range: Count 0 refuses every day
+        month.First = static_cast<std::uint8_t>(first - start + 1);
+        month.Count = static_cast<std::uint8_t>(end - first);
+        const int lunar = MonthHolding(first);
+        for (int k = 0; k < 3; ++k) {
+            if (lunar + k > MonthCount)
+                break;
+            const TLunarMonth& holding = LunarMonths[lunar + k];
+            const auto days = static_cast<std::uint64_t>(holding.Start - start);
+            month.Answers[k] =
+                PackedLunarDate(holding.Year, holding.Month, 1, holding.IsLeapMonth) - (days << 32);
+            if (k > 0)
+                month.Turns[k - 1] = static_cast<std::uint8_t>(std::min<std::uint64_t>(days, 255));
+        }
+        if (lunar + 2 > MonthCount)
+            month.Turns[1] = 255;
+        if (lunar + 1 > MonthCount)
+            month.Turns[0] = 255;
+    }
+    return months;
+}();
+
+// The answer of day AOffset + 1 of solar month AMonth, picked by index as PackedSolarAnswer
+// picks it.
+constexpr std::uint64_t PackedLunarAnswer(const TSolarMonthOnLunar& AMonth, std::int32_t AOffset) {
+    const int past = (AOffset >= AMonth.Turns[0]) + (AOffset >= AMonth.Turns[1]);
+    return AMonth.Answers[past] + (static_cast<std::uint64_t>(AOffset) << 32);
+}
+
+static_assert([] {
+    // Every day of the range answers as the day count through LunarMonths does; as above, the
+    // first and the last day of each stretch between turns stand for all of its days.
+    const auto answersRight = [](int AMonth, std::int32_t AOffset) {
+        const std::int32_t day = SolarMonths[AMonth].Start + AOffset;
+        const TLunarMonth& lunar = LunarMonths[MonthHolding(day)];
+        return PackedLunarAnswer(SolarMonthsOnLunar[AMonth], AOffset) ==
+               PackedLunarDate(lunar.Year, lunar.Month,
+                               static_cast<std::uint32_t>(day - lunar.Start + 1),
+                               lunar.IsLeapMonth);
+    };
+    std::int32_t days = 0;
+    for (int i = 0; i < SolarMonthCount; ++i) {
+        const TSolarMonthOnLunar& month = SolarMonthsOnLunar[i];
+        days += month.Count;
+        const std::int32_t first = month.First - 1;
+        const std::int32_t last = first + month.Count - 1;
+        for (const std::int32_t offset : {first, month.Turns[0] - 1, int{month.Turns[0]},
+                                          month.Turns[1] - 1, int{month.Turns[1]}, last})
+            if (month.Count > 0 && offset >= first && offset <= last && !answersRight(i, offset))
+                return false;
+    }
+    return days == LunarMonths[MonthCount].Start; // every day of the range, once
+}());
+
+// The converter's two directions on packed answers (PackedLunarDate, PackedSolarDate): the
+// answer, or 0 for a date that the converter refuses (every answer has a year, so none is 0).
+// The converter raises its messages for the 0; a loop that converts in bulk compiles these in
+// and sends a refused date the converter's way. A year and month of the table, then the rest of
+// the date: two branches that the common case always passes. The differences wrap to large
+// unsigned numbers below their lower bounds.
+constexpr std::uint64_t PackedLunarOf(std::uint32_t AYear, std::uint32_t AMonth,
+                                      std::uint32_t ADay) {
+    // The solar month, the lunar month that holds the day within it, the day within that.
+    const std::uint32_t yearIndex = AYear - FirstYear;
+    const std::uint32_t monthIndex = AMonth - 1;
+    if (yearIndex >= SolarYearCount || monthIndex >= 12) [[unlikely]]
+        return 0;
+    const TSolarMonthOnLunar& month = SolarMonthsOnLunar[yearIndex * 12 + monthIndex];
+    if (ADay - month.First >= month.Count) [[unlikely]]
+        return 0;
+    return PackedLunarAnswer(month, static_cast<std::int32_t>(ADay - 1));
+}
+
+constexpr std::uint64_t PackedSolarOf(std::uint32_t AYear, std::uint32_t AMonth, std::uint32_t ADay,
+                                      bool AIsLeapMonth) {
+    // The lunar month, the solar month that holds the day within it, the day within that. A
+    // leap month is the entry after its ordinary month; where the year has none after this
+    // month, that entry is an ordinary month (or the mark after the table's end), which the leap
+    // flag refuses.
+    const std::uint32_t yearIndex = AYear - FirstYear;
+    const std::uint32_t monthIndex = AMonth - 1;
+    if (yearIndex >= YearCount || monthIndex >= 12) [[unlikely]]
+        return 0;
+    const TLunarMonthOnSolar& month =
+        LunarMonthsOnSolar[OrdinaryMonths[yearIndex * 12 + monthIndex] + AIsLeapMonth];
+    if (month.IsLeapMonth != AIsLeapMonth || ADay - 1 >= month.Length) [[unlikely]]
+        return 0;
+    return PackedSolarAnswer(month, static_cast<std::int32_t>(ADay - 1));
+}
 
 static_assert(LunarMonthTable[0] == "1212122322121" && LunarMonthTable[YearCount - 1].size() == 13);
 // Lunar 1881-01-01 is solar 1881-01-30, lunar 2100-12-29 is solar 2101-01-28: 80,352 days.

@@ -12,8 +12,6 @@ using namespace LunarTable;
 namespace {
 
 constexpr std::uint16_t SolarEndYear = 2101;
-// The days of the table: day counts 0 to TableDays - 1.
-constexpr std::int32_t TableDays = LunarMonths[MonthCount].Start;
 
 bool InTable(std::uint16_t AYear) {
     return AYear >= FirstYear && AYear <= LastYear;
@@ -34,6 +32,14 @@ constexpr std::int32_t PositionOf(const TLunarYear& AYear, std::uint16_t AMonth,
 TSolarDateRec SolarDateOf(std::uint64_t APacked) {
     static_assert(sizeof(TSolarDateRec) == 6);
     TSolarDateRec date;
+    std::memcpy(static_cast<void*>(&date), &APacked, sizeof date);
+    return date;
+}
+
+// The same for a lunar answer (PackedLunarDate).
+TLunarDateRec LunarDateOf(std::uint64_t APacked) {
+    static_assert(sizeof(TLunarDateRec) == 8);
+    TLunarDateRec date;
     std::memcpy(static_cast<void*>(&date), &APacked, sizeof date);
     return date;
 }
@@ -91,7 +97,10 @@ void TqzLunarDateConverter::TestData() const {
     CheckTables(LunarMonthTable.data(), LunarYearDays.data(), YearCount, std::cerr);
 }
 
-void TqzLunarDateConverter::RaiseSolarDateError(const TSolarDateRec& ADate) {
+namespace {
+
+// The message of a solar date that SolarToLunar refuses.
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseSolarDateError(const TSolarDateRec& ADate) {
     // The range tests come first: 1881-01-00 is out of range, 2101-01-00 an invalid day.
     if (ADate.Year < FirstYear)
         RaiseOutOfRange();
@@ -107,30 +116,10 @@ void TqzLunarDateConverter::RaiseSolarDateError(const TSolarDateRec& ADate) {
         std::chrono::month_day_last{std::chrono::month{ADate.Month}}};
     if (ADate.Day < 1 || ADate.Day > static_cast<unsigned>(last.day()))
         RaiseRangeError("'{0}'일은 유효하지 않은 일자입니다.", ADate.Day);
-    // SolarDayCount refuses only dates that one of the tests above refuses (the converter's
+    // SolarToLunar refuses only dates that one of the tests above refuses (the converter's
     // tests try every year, month and day around the range); this keeps the promise all the same.
     RaiseOutOfRange();
 }
-
-inline std::int32_t TqzLunarDateConverter::SolarDayCount(const TSolarDateRec& ADate) {
-    // A year and month of the solar month table, a day of that month, and a day of the range:
-    // two branches that the common case always passes. Every other date goes out of line for
-    // its message. The differences wrap to large unsigned numbers below their lower bounds.
-    const unsigned yearIndex = static_cast<unsigned>(ADate.Year - FirstYear);
-    const unsigned monthIndex = static_cast<unsigned>(ADate.Month - 1);
-    if (yearIndex >= SolarYearCount || monthIndex >= 12) [[unlikely]]
-        RaiseSolarDateError(ADate);
-    const unsigned solarMonth = yearIndex * 12 + monthIndex;
-    const std::int32_t start = SolarMonths[solarMonth].Start;
-    const std::int32_t dayCount = start + ADate.Day - 1;
-    if (static_cast<unsigned>(ADate.Day - 1) >=
-            static_cast<unsigned>(SolarMonths[solarMonth + 1].Start - start) ||
-        static_cast<unsigned>(dayCount) >= static_cast<unsigned>(TableDays)) [[unlikely]]
-        RaiseSolarDateError(ADate);
-    return dayCount;
-}
-
-namespace {
 
 std::int32_t MonthIndexOf(const TLunarDateRec& ADate) {
     // A leap month is the entry after its ordinary month; where the year has none after this
@@ -149,7 +138,7 @@ std::int32_t MonthIndexOf(const TLunarDateRec& ADate) {
     const std::int32_t index = MonthIndexOf(ADate);
     if (LunarMonths[index].IsLeapMonth != ADate.IsLeapMonth)
         RaiseRangeError("음력 '{0}년 {1}월'은 윤달이 아닙니다.", ADate.Year, ADate.Month);
-    // What is left of CheckLunarDate's refusals: a day past the month's end.
+    // What is left of LunarToSolar's refusals: a day past the month's end.
     RaiseRangeError("음력 '{0}년 {1}월{4}'은 '{3}일' 까지 있습니다.('{2}일'은 유효하지 않습니다.)",
                     ADate.Year, ADate.Month, ADate.Day, LengthOfMonth(index),
                     ADate.IsLeapMonth ? "(윤달)" : "");
@@ -157,36 +146,19 @@ std::int32_t MonthIndexOf(const TLunarDateRec& ADate) {
 
 } // namespace
 
-inline std::int32_t TqzLunarDateConverter::CheckLunarDate(const TLunarDateRec& ADate) {
-    // A year and month of the table, then the month's leap flag and a day of the month: two
-    // branches that the common case always passes. Every other date goes out of line for its
-    // message. The differences wrap to large unsigned numbers below their lower bounds.
-    const unsigned yearIndex = static_cast<unsigned>(ADate.Year - FirstYear);
-    const unsigned monthIndex = static_cast<unsigned>(ADate.Month - 1);
-    if (yearIndex >= YearCount || monthIndex >= 12) [[unlikely]]
-        RaiseLunarDateError(ADate);
-    const std::int32_t index = MonthIndexOf(ADate);
-    const TLunarMonthOnSolar& month = LunarMonthsOnSolar[index];
-    if (month.IsLeapMonth != ADate.IsLeapMonth ||
-        static_cast<unsigned>(ADate.Day - 1) >= month.Length) [[unlikely]]
-        RaiseLunarDateError(ADate);
-    return index;
-}
-
 TLunarDateRec TqzLunarDateConverter::SolarToLunar(const TSolarDateRec& ADate) const {
-    // The day counted from lunar 1881-01-01, the month that holds it, the day within that month.
-    const std::int32_t dayCount = SolarDayCount(ADate);
-    const TLunarMonth& lunarMonth = LunarMonths[MonthHolding(dayCount)];
-    return MakeLunarDate(lunarMonth.Year, lunarMonth.Month,
-                         static_cast<std::uint16_t>(dayCount - lunarMonth.Start + 1),
-                         lunarMonth.IsLeapMonth);
+    const std::uint64_t answer = PackedLunarOf(ADate.Year, ADate.Month, ADate.Day);
+    if (answer == 0) [[unlikely]]
+        RaiseSolarDateError(ADate);
+    return LunarDateOf(answer);
 }
 
 TSolarDateRec TqzLunarDateConverter::LunarToSolar(const TLunarDateRec& ADate) const {
-    // The lunar month, the solar month that holds the day within it, the day within that:
-    // LunarMonthsOnSolar holds the answers of every solar month a lunar month touches, so the day
-    // count is not searched for again.
-    return SolarDateOf(PackedSolarAnswer(LunarMonthsOnSolar[CheckLunarDate(ADate)], ADate.Day - 1));
+    const std::uint64_t answer =
+        PackedSolarOf(ADate.Year, ADate.Month, ADate.Day, ADate.IsLeapMonth);
+    if (answer == 0) [[unlikely]]
+        RaiseLunarDateError(ADate);
+    return SolarDateOf(answer);
 }
 
 std::uint16_t TqzLunarDateConverter::GetLunarDaysOfMonth(std::uint16_t AYear, std::uint16_t AMonth,

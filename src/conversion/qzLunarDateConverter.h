@@ -41,14 +41,6 @@ public:
     TLunarDateRec SupportLunarEnd() const;
     TSolarDateRec SupportSolarStart() const;
     TSolarDateRec SupportSolarEnd() const;
-
-private:
-    // The day count of a solar date, from lunar 1881-01-01; raises the date's message.
-    static std::int32_t SolarDayCount(const TSolarDateRec& ADate);
-    [[noreturn, gnu::cold, gnu::noinline]] static void
-    RaiseSolarDateError(const TSolarDateRec& ADate);
-    // Raises the date's message; gives the index of its month in the table of lunar months.
-    static std::int32_t CheckLunarDate(const TLunarDateRec& ADate);
 };
 
 namespace LunarTable {

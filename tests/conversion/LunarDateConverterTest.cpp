@@ -247,17 +247,27 @@ TEST(LunarDateConverter, EveryLunarDateOfTheTableRoundTrips) {
     EXPECT_EQ(count, LunarTable::LunarDaysBefore.back());
 }
 
-// The converter's derived lookups, each against what it is derived from: the solar months
-// against the civil calendar, the ordinary months against the codes of each year's row.
+// The converter's derived lookups, each against what it is derived from: the solar months and
+// the days of the range in each against the civil calendar, the ordinary months against the
+// codes of each year's row. (Every day's answer is held against the month walk above.)
 TEST(LunarDateConverter, DerivedLookupsAgreeWithTheirSources) {
     using namespace std::chrono;
+    const sys_days rangeFirst{year{1881} / January / 30}, rangeLast{year{2101} / January / 28};
     for (std::size_t i = 0; i < LunarTable::SolarMonths.size(); ++i) {
         const auto& month = LunarTable::SolarMonths[i];
         const year_month_day first{year{1881} / January / 1 + months{static_cast<int>(i)}};
         ASSERT_EQ(month.Year, int(first.year())) << i;
         ASSERT_EQ(month.Month, unsigned(first.month())) << i;
-        ASSERT_EQ(month.Start, (sys_days{first} - sys_days{year{1881} / January / 30}).count())
-            << i;
+        ASSERT_EQ(month.Start, (sys_days{first} - rangeFirst).count()) << i;
+        if (i == LunarTable::SolarMonthsOnLunar.size())
+            continue; // the end mark
+        const sys_days from = std::max(sys_days{first}, rangeFirst);
+        const sys_days to = std::min(sys_days{first.year() / first.month() / last}, rangeLast);
+        const auto& onLunar = LunarTable::SolarMonthsOnLunar[i];
+        ASSERT_EQ(onLunar.Count, from <= to ? (to - from).count() + 1 : 0) << i;
+        if (from <= to) {
+            ASSERT_EQ(onLunar.First, unsigned(year_month_day{from}.day())) << i;
+        }
     }
     for (int row = 0; row < LunarTable::YearCount; ++row) {
         const std::string_view codes = LunarTable::LunarMonthTable[row];
