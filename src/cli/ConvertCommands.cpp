@@ -1,6 +1,7 @@
 #include "cli/Roruv.h"
 
 #include "common/Decimal.h"
+#include "conversion/LunarMonthTable.h"
 #include "conversion/qzLunarDateConverter.h"
 
 #include <algorithm>
@@ -110,29 +111,70 @@ namespace {
 // The longest answer line of a date: YYYY-MM-DD, the leap mark and the line break.
 constexpr std::size_t AnswerRoom = 10 + LeapMark.size() + 1;
 
+// The digits of every year that an answer has, lunar 1881-2100 and solar 1881-2101 (the
+// converter's range), read as one word rather than made from two pairs and a division by 100.
+constexpr int FirstAnswerYear = 1881;
+constexpr std::array<std::uint32_t, 2101 - FirstAnswerYear + 1> AnswerYears = [] {
+    std::array<std::uint32_t, 2101 - FirstAnswerYear + 1> years{};
+    for (std::size_t i = 0; i < years.size(); ++i)
+        years[i] = YearDigitsOf(static_cast<unsigned>(FirstAnswerYear + i));
+    return years;
+}();
+
+// An answer's YYYY-MM-DD, written straight to AOut; gives the position after it.
+char* PutAnswerDate(char* AOut, unsigned AYear, unsigned AMonth, unsigned ADay) {
+    return PutDashedDate(AOut, AnswerYears[AYear - FirstAnswerYear], AMonth, ADay);
+}
+
 // A lunar answer: YYYY-MM-DD with the leap mark after it, written straight to AOut, which has
 // AnswerRoom bytes (every year of the converter's range has four digits); gives the position
 // after it. The leap mark is always copied and only kept for a leap month: no branch on the 3
 // percent of days that fall in one.
-char* PutLunar(char* AOut, const TLunarDateRec& ADate) {
-    char* out = PutDashedDate(AOut, ADate.Year, ADate.Month, ADate.Day);
+char* PutLunar(char* AOut, unsigned AYear, unsigned AMonth, unsigned ADay, bool AIsLeapMonth) {
+    char* out = PutAnswerDate(AOut, AYear, AMonth, ADay);
     std::memcpy(out, LeapMark.data(), LeapMark.size());
-    return out + (ADate.IsLeapMonth ? LeapMark.size() : 0);
+    return out + (AIsLeapMonth ? LeapMark.size() : 0);
 }
 
-// Converts one date and puts the answer at AOut; raises the converter's error.
-using TConvert = char* (*)(const TqzLunarDateConverter&, const TParsedDate&, char*);
+// The two directions. Convert puts the answer of one date at AOut (AnswerRoom bytes) and gives
+// the position after it, raising the converter's message for a date it refuses. Put is the
+// batch's fast lane: the converter's packed direction compiled in, and null for a refused date,
+// whose line then goes Convert's way for its message.
+struct TToSolar {
+    static constexpr bool LunarInput = true;
 
-char* ToSolar(const TqzLunarDateConverter& AConverter, const TParsedDate& ADate, char* AOut) {
-    const TSolarDateRec date =
-        AConverter.LunarToSolar(MakeLunarDate(ADate.Year, ADate.Month, ADate.Day, ADate.Leap));
-    return PutDashedDate(AOut, date.Year, date.Month, date.Day);
-}
+    static char* Convert(const TParsedDate& ADate, char* AOut) {
+        const TSolarDateRec date = TqzLunarDateConverter().LunarToSolar(
+            MakeLunarDate(ADate.Year, ADate.Month, ADate.Day, ADate.Leap));
+        return PutAnswerDate(AOut, date.Year, date.Month, date.Day);
+    }
 
-char* ToLunar(const TqzLunarDateConverter& AConverter, const TParsedDate& ADate, char* AOut) {
-    return PutLunar(AOut,
-                    AConverter.SolarToLunar(MakeSolarDate(ADate.Year, ADate.Month, ADate.Day)));
-}
+    static char* Put(const TParsedDate& ADate, char* AOut) {
+        const std::uint64_t date =
+            LunarTable::PackedSolarOf(ADate.Year, ADate.Month, ADate.Day, ADate.Leap);
+        if (date == 0) [[unlikely]]
+            return nullptr;
+        return PutAnswerDate(AOut, date & 0xFFFF, date >> 16 & 0xFFFF, date >> 32 & 0xFFFF);
+    }
+};
+
+struct TToLunar {
+    static constexpr bool LunarInput = false;
+
+    static char* Convert(const TParsedDate& ADate, char* AOut) {
+        const TLunarDateRec date =
+            TqzLunarDateConverter().SolarToLunar(MakeSolarDate(ADate.Year, ADate.Month, ADate.Day));
+        return PutLunar(AOut, date.Year, date.Month, date.Day, date.IsLeapMonth);
+    }
+
+    static char* Put(const TParsedDate& ADate, char* AOut) {
+        const std::uint64_t date = LunarTable::PackedLunarOf(ADate.Year, ADate.Month, ADate.Day);
+        if (date == 0) [[unlikely]]
+            return nullptr;
+        return PutLunar(AOut, date & 0xFFFF, date >> 16 & 0xFFFF, date >> 32 & 0xFFFF,
+                        (date >> 48 & 1) != 0);
+    }
+};
 
 // A batch's answers, gathered in one block that is written to the output when it fills.
 class TAnswers {
@@ -140,11 +182,12 @@ public:
     static constexpr std::size_t BlockSize = 64 * 1024;
 
     explicit TAnswers(std::ostream& AOut)
-        : FOut(AOut), FBlock(std::make_unique_for_overwrite<char[]>(BlockSize + AnswerRoom)) {}
+        : FOut(AOut), FBlock(std::make_unique_for_overwrite<char[]>(BlockSize)) {}
 
-    // Where the next answer goes, with AnswerRoom bytes free; Done takes the position after it.
-    char* Next() {
-        if (FAt >= BlockSize) [[unlikely]]
+    // Where the next answers go, with ARoom bytes free (at most BlockSize); Done takes the
+    // position after them.
+    char* Room(std::size_t ARoom) {
+        if (ARoom > BlockSize - FAt) [[unlikely]]
             Flush();
         return FBlock.get() + FAt;
     }
@@ -152,7 +195,7 @@ public:
 
     // An answer of any length, an error's among them.
     [[gnu::noinline]] void Append(std::string_view AText) {
-        if (AText.size() > BlockSize - std::min(FAt, BlockSize)) {
+        if (AText.size() > BlockSize - FAt) {
             Flush();
             if (AText.size() > BlockSize) {
                 FOut.write(AText.data(), static_cast<std::streamsize>(AText.size()));
@@ -176,15 +219,19 @@ private:
 
 // Batch: every line gets one answer line, in order; a failing line answers "error: ..." and
 // the batch goes on ("error: " is the mark scripts look for; the reason after it is the
-// converter's Korean message). Standard input is read and the answers written in large blocks. A
-// line of the fixed form is read where it stands in the block and answered straight into the
-// answers' block; any other line is found with memchr and read as ParseDate reads it, and only a
-// line that a block boundary cuts becomes a string of its own. The conversion is a template
-// argument, not a pointer, so that it is compiled into the loop.
-template <TConvert AConvert>
-int RunBatch(TRoruvContext& AContext, bool ALunarInput, bool ALeapOption) {
+// converter's Korean message). Standard input is read and the answers written in large blocks.
+// Lines of the fixed form with a date the converter takes go the fast lane: read where they
+// stand in the block and answered straight into the answers' block, the conversion compiled in,
+// with no call and no look at the answers' room for each line. Any other line is found with
+// memchr and read as ParseDate reads it, and only a line that a block boundary cuts becomes a
+// string of its own.
+template <typename TDirection> int RunBatch(TRoruvContext& AContext, bool ALeapOption) {
     constexpr std::size_t BlockSize = 64 * 1024;
-    const TqzLunarDateConverter converter;
+    // A line of the fixed form, "YYYY-MM-DD\n", and the most lines between two looks at the
+    // answers' room.
+    constexpr std::size_t FixedLine = 11;
+    constexpr std::size_t LaneLines = 1024;
+    static_assert(LaneLines * AnswerRoom <= TAnswers::BlockSize);
     int status = ExitOk;
     TAnswers answers(AContext.Out);
     // The error's answer, out of line: it is rare, and its text has any length.
@@ -194,25 +241,22 @@ int RunBatch(TRoruvContext& AContext, bool ALunarInput, bool ALeapOption) {
         answers.Append("\n");
         status = ExitFailure;
     };
-    const auto answerDate = [&](const TParsedDate& ADate) {
-        try {
-            char* const out = AConvert(converter, ADate, answers.Next());
-            *out = '\n';
-            answers.Done(out + 1);
-        } catch (const Exception& e) {
-            answerError(e);
-        }
-    };
-    const auto answer = [&](std::string_view ALine) {
+    const auto answer = [&](std::string_view ALine) [[gnu::noinline]] {
         if (!ALine.empty() && ALine.back() == '\r')
             ALine.remove_suffix(1);
-        auto date = ReadDate(ALine, ALunarInput);
+        auto date = ReadDate(ALine, TDirection::LunarInput);
         if (!date) {
             answerError(Exception(BadDateMessage(ALine)));
             return;
         }
         date->Leap = date->Leap || ALeapOption;
-        answerDate(*date);
+        try {
+            char* const out = TDirection::Convert(*date, answers.Room(AnswerRoom));
+            *out = '\n';
+            answers.Done(out + 1);
+        } catch (const Exception& e) {
+            answerError(e);
+        }
     };
 
     std::streambuf& input = *AContext.In.rdbuf();
@@ -237,14 +281,37 @@ int RunBatch(TRoruvContext& AContext, bool ALunarInput, bool ALeapOption) {
             at = lineEnd + 1;
         }
         while (at != end) {
-            if (end - at > 10 && at[10] == '\n') {
-                if (auto date = ReadFixedDate(at)) {
-                    date->Leap = ALeapOption;
-                    answerDate(*date);
-                    at += 11;
-                    continue;
+            char* out = answers.Room(LaneLines * AnswerRoom);
+            std::size_t left = LaneLines;
+            for (; left > 0 && end - at >= static_cast<std::ptrdiff_t>(FixedLine); --left) {
+                std::size_t length = FixedLine;
+                bool leap = ALeapOption;
+                if (at[10] != '\n') {
+                    // A lunar date of a leap month: "YYYY-MM-DD (윤)\n".
+                    if (!TDirection::LunarInput ||
+                        end - at < static_cast<std::ptrdiff_t>(FixedLine + LeapMark.size()) ||
+                        std::memcmp(at + 10, LeapMark.data(), LeapMark.size()) != 0 ||
+                        at[10 + LeapMark.size()] != '\n')
+                        break;
+                    length += LeapMark.size();
+                    leap = true;
                 }
+                auto date = ReadFixedDate(at);
+                if (!date)
+                    break;
+                date->Leap = leap;
+                char* const next = TDirection::Put(*date, out);
+                if (next == nullptr)
+                    break;
+                *next = '\n';
+                out = next + 1;
+                at += length;
             }
+            answers.Done(out);
+            if (left == 0)
+                continue; // only the stretch ended
+            if (at == end)
+                break;
             const auto* lineEnd = static_cast<const char*>(std::memchr(at, '\n', end - at));
             if (lineEnd == nullptr) {
                 cut.assign(at, end);
@@ -260,18 +327,18 @@ int RunBatch(TRoruvContext& AContext, bool ALunarInput, bool ALeapOption) {
     return status;
 }
 
-template <TConvert AConvert> int Run(TRoruvContext& AContext, bool ALunarInput) {
+template <typename TDirection> int Run(TRoruvContext& AContext) {
     const bool leapOption = AContext.Has("--leap");
     const std::string& word = AContext.Args.at(0);
     if (word == "-")
-        return RunBatch<AConvert>(AContext, ALunarInput, leapOption);
+        return RunBatch<TDirection>(AContext, leapOption);
 
     auto date = ParseDate(word, false);
     if (!date)
         throw TUsageError(BadDateMessage(word));
     date->Leap = leapOption;
     char answer[AnswerRoom];
-    const char* const end = AConvert(TqzLunarDateConverter(), *date, answer);
+    const char* const end = TDirection::Convert(*date, answer);
     AContext.Out << std::string_view(answer, static_cast<std::size_t>(end - answer)) << "\n";
     return ExitOk;
 }
@@ -279,9 +346,9 @@ template <TConvert AConvert> int Run(TRoruvContext& AContext, bool ALunarInput) 
 } // namespace
 
 int RunToSolar(TRoruvContext& AContext) {
-    return Run<ToSolar>(AContext, true);
+    return Run<TToSolar>(AContext);
 }
 
 int RunToLunar(TRoruvContext& AContext) {
-    return Run<ToLunar>(AContext, false);
+    return Run<TToLunar>(AContext);
 }

@@ -39,19 +39,28 @@ inline char* PutFixedDigits(char* AOut, unsigned AValue, int AWidth) {
     return AOut + 2;
 }
 
-// A date as YYYY-MM-DD at AOut (a batch conversion's answer), the ten characters stored as one
-// 8-byte word "YYYY-MM-" and one 2-byte word "DD" built from the same digit pairs; gives the
-// position after them. The year must have at most four digits, month and day at most two.
-inline char* PutDashedDate(char* AOut, unsigned AYear, unsigned AMonth, unsigned ADay) {
+// The four digits of AYear (below 10,000) as they stand in memory, "YYYY", read as one word.
+constexpr std::uint32_t YearDigitsOf(unsigned AYear) {
     static_assert(std::endian::native == std::endian::little);
+    const auto pair = [](unsigned AValue) {
+        return std::uint32_t{static_cast<unsigned char>(DecimalDigits::Pairs[2 * AValue])} |
+               std::uint32_t{static_cast<unsigned char>(DecimalDigits::Pairs[2 * AValue + 1])} << 8;
+    };
+    return pair(AYear / 100) | pair(AYear % 100) << 16;
+}
+
+// A date as YYYY-MM-DD at AOut (a batch conversion's answer), from its year's digits
+// (YearDigitsOf), the ten characters stored as one 8-byte word "YYYY-MM-" and one 2-byte word
+// "DD" built from the digit pairs; gives the position after them. Month and day must have at
+// most two digits.
+inline char* PutDashedDate(char* AOut, std::uint32_t AYearDigits, unsigned AMonth, unsigned ADay) {
     const auto pair = [](unsigned AValue) {
         std::uint16_t digits = 0;
         std::memcpy(&digits, &DecimalDigits::Pairs[2 * AValue], sizeof digits);
         return std::uint64_t{digits};
     };
-    const std::uint64_t head = pair(AYear / 100) | pair(AYear % 100) << 16 |
-                               std::uint64_t{'-'} << 32 | pair(AMonth) << 40 |
-                               std::uint64_t{'-'} << 56;
+    const std::uint64_t head = std::uint64_t{AYearDigits} | std::uint64_t{'-'} << 32 |
+                               pair(AMonth) << 40 | std::uint64_t{'-'} << 56;
     const auto tail = static_cast<std::uint16_t>(pair(ADay));
     std::memcpy(AOut, &head, sizeof head);
     std::memcpy(AOut + 8, &tail, sizeof tail);

@@ -103,27 +103,46 @@ TEST(RoruvConvert, DatesInTheCommonWidthsReadAsInAnyOtherWidths) {
     }
 }
 
-// A batch far longer than one read: lines cut by the reads' boundaries, CR LF line ends and a
-// last line without its line break all answer as a batch of that one line does.
+// A batch far longer than one read: lines cut by the reads' boundaries, CR LF line ends, a last
+// line without its line break, refused dates and leap-month dates amid lines of the common form
+// all answer as a batch of that one line does, in both directions and with --leap.
 TEST(RoruvConvert, ALongBatchAnswersEveryLineAsAShortOneDoes) {
-    const std::vector<std::string> lines = {"2020-05-23",         "0002016-02-07\r", "abc",
-                                            "2102-01-05",         "1881-1-30",       "",
-                                            std::string(300, '7')};
-    std::map<std::string, std::string> answerOf;
-    for (const auto& line : lines)
-        answerOf[line] = Roruv({"to-lunar", "-"}, line + "\n").Out;
-    std::string input, expected;
-    for (std::size_t i = 0; i < 40000; ++i) {
-        const std::string& line = lines[(i * 7 + i / 3) % lines.size()];
-        input += line + "\n";
-        expected += answerOf[line];
+    struct TCase {
+        std::vector<std::string> Command;
+        std::vector<std::string> Lines;
+    };
+    const std::vector<TCase> cases = {
+        {{"to-lunar", "-"},
+         {"2020-05-23", "0002016-02-07\r", "abc", "2102-01-05", "1881-1-30", "",
+          std::string(300, '7'), "1881-01-29", "2020-02-30", "2020-04-01 (윤)"}},
+        {{"to-solar", "-"},
+         {"2020-04-01 (윤)", "2020-04-01", "2020-03-01 (윤)", "2020-04-30 (윤)",
+          "2020-04-01 (윤)\r", "2100-12-29", "2100-12-30", "1880-12-29", "2020-04-01 (윤",
+          "2020-13-01"}},
+        {{"to-solar", "--leap", "-"},
+         {"2020-04-01", "2020-04-01 (윤)", "2020-05-01", "2020-04-29"}},
+    };
+    for (const TCase& test : cases) {
+        std::map<std::string, std::string> answerOf;
+        for (const auto& line : test.Lines)
+            answerOf[line] = Roruv(test.Command, line + "\n").Out;
+        std::string input, expected;
+        for (std::size_t i = 0; i < 40000; ++i) {
+            // Mostly the first line, the common form, so that long runs of it meet the others.
+            const std::size_t pick = (i * 7 + i / 3) % (3 * test.Lines.size());
+            const std::string& line = test.Lines[pick < test.Lines.size() ? pick : 0];
+            input += line + "\n";
+            expected += answerOf[line];
+        }
+        const std::string& last = test.Lines[0];
+        input += last; // no line break at the end
+        expected += answerOf[last];
+        const TRun run = Roruv(test.Command, input);
+        EXPECT_EQ(run.Status, expected.find("error: ") == std::string::npos ? ExitOk : ExitFailure)
+            << test.Command[0];
+        EXPECT_TRUE(run.Out == expected) << test.Command[0];
+        EXPECT_EQ(run.Err, "");
     }
-    input += "2020-05-23"; // no line break at the end
-    expected += answerOf["2020-05-23"];
-    const TRun run = Roruv({"to-lunar", "-"}, input);
-    EXPECT_EQ(run.Status, ExitFailure);
-    EXPECT_TRUE(run.Out == expected);
-    EXPECT_EQ(run.Err, "");
 }
 
 TEST(RoruvConvert, TheProgramReportsThroughItsExitStatus) {
