@@ -577,14 +577,19 @@ int RunRoruv(const std::vector<std::string>& AArgs, std::istream& AIn, std::ostr
     // What a usage error names as the place of the rest of the help.
     std::string chosen;
     try {
-        TRoruvParser parser(AArgs);
         bool helped = false;
         const TRoruvCommand* command = nullptr;
-        try {
-            command = parser.Parse(AArgs, context, AOut, helped);
-        } catch (const TUsageError&) {
-            chosen = parser.ChosenName();
-            throw;
+        {
+            // The parser is gone before the command runs: the memory it took goes back to the
+            // heap, where the command's own buffers find it already touched, instead of taking
+            // fresh pages of their own (each a page fault, some 10 µs on a virtual machine).
+            TRoruvParser parser(AArgs);
+            try {
+                command = parser.Parse(AArgs, context, AOut, helped);
+            } catch (const TUsageError&) {
+                chosen = parser.ChosenName();
+                throw;
+            }
         }
         if (helped)
             return ExitOk;
