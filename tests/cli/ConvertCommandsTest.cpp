@@ -152,4 +152,27 @@ TEST(RoruvConvert, TheProgramReportsThroughItsExitStatus) {
     EXPECT_EQ(WEXITSTATUS(std::system((roruv + " to-lunar 2>/dev/null").c_str())), 2);
 }
 
+// roruv loads no shared library but the C library: the C++ runtime is linked in and fmt built
+// in, which took a third off starting it. A shared libstdc++ or libfmt coming back (a new use of
+// a part of fmt that the program does not build in) would bring that third back unnoticed. The
+// sanitizers' builds use the shared runtime.
+TEST(RoruvProgram, LoadsNoSharedCPlusPlusLibrary) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "a sanitizer's build";
+#endif
+#endif
+    const std::string command = "readelf -d " + std::string(RORUV_PROGRAM_DIR) + "/roruv";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string dynamic;
+    char chunk[4096];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        dynamic.append(chunk, got);
+    ASSERT_EQ(::pclose(pipe), 0);
+    EXPECT_NE(dynamic.find("[libc.so.6]"), std::string::npos) << dynamic;
+    EXPECT_EQ(dynamic.find("libstdc++"), std::string::npos) << dynamic;
+    EXPECT_EQ(dynamic.find("libfmt"), std::string::npos) << dynamic;
+}
+
 } // namespace
