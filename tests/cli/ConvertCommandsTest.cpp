@@ -1,3 +1,4 @@
+#include "CommandOutput.h"
 #include "RoruvRun.h"
 #include "cli/Roruv.h"
 
@@ -162,14 +163,9 @@ TEST(RoruvProgram, LoadsNoSharedCPlusPlusLibrary) {
     GTEST_SKIP() << "a sanitizer's build";
 #endif
 #endif
-    const std::string command = "readelf -d " + std::string(RORUV_PROGRAM_DIR) + "/roruv";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string dynamic;
-    char chunk[4096];
-    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        dynamic.append(chunk, got);
-    ASSERT_EQ(::pclose(pipe), 0);
+    const auto [dynamic, status] =
+        RunCommand("readelf -d '" + std::string(RORUV_PROGRAM_DIR) + "/roruv'");
+    ASSERT_EQ(status, 0);
     EXPECT_NE(dynamic.find("[libc.so.6]"), std::string::npos) << dynamic;
     EXPECT_EQ(dynamic.find("libstdc++"), std::string::npos) << dynamic;
     EXPECT_EQ(dynamic.find("libfmt"), std::string::npos) << dynamic;

@@ -1,11 +1,11 @@
 #include "reminders/Autostart.h"
 #include "common/Exception.h"
 
+#include "CommandOutput.h"
 #include "EnvironmentVariable.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -27,14 +27,9 @@ void MakeProgram(const fs::path& APath, bool AExecutable = true) {
 
 // What desktop-file-validate says of the file; empty when it finds nothing wrong.
 std::string ValidationProblems(const std::string& APath) {
-    FILE* pipe = ::popen(("desktop-file-validate '" + APath + "' 2>&1").c_str(), "r");
-    if (pipe == nullptr)
+    auto [output, status] = RunCommand("desktop-file-validate '" + APath + "' 2>&1");
+    if (status == -1)
         return "desktop-file-validate could not be run";
-    std::string output;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr)
-        output += buffer.data();
-    const int status = ::pclose(pipe);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         output += "exit status " + std::to_string(status);
     return output;

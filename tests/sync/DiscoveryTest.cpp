@@ -2,6 +2,7 @@
 // behind the tests' login proxy), and the wire's rules: where the login may go, redirects,
 // waiting for a busy server, calendars that take no events. Through roruv's commands.
 
+#include "../support/CommandOutput.h"
 #include "../support/RadicaleServer.h"
 #include "../support/XandikosServer.h"
 
@@ -342,13 +343,8 @@ TEST(HttpRuleTest, AddressesAreReadAgainstTheirBaseWithoutDefaultPortOrLogin) {
 TEST_F(DiscoveryTest, RoruvRunsItsSyncHelperForTheSyncCommands) {
     const std::string command = std::string("'") + RORUV_PROGRAM_DIR + "/roruv' calendars --url '" +
                                 Xandikos().BaseUrl() + "' --user tester";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        out.append(buffer, n);
-    EXPECT_EQ(::pclose(pipe), 0);
+    const auto [out, status] = RunCommand(command);
+    EXPECT_EQ(status, 0);
     EXPECT_NE(out.find(Xandikos().CalendarUrl("calendar") + "\tcalendar\n"), std::string::npos)
         << out;
 }

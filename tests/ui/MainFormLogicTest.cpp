@@ -3,6 +3,7 @@
 #include "anniversaries/SpecifiedDataController.h"
 #include "conversion/qzLunarDateConverter.h"
 
+#include "CommandOutput.h"
 #include "TempFolder.h"
 #include "WindowFakes.h"
 
@@ -605,14 +606,8 @@ TEST_F(MainFormLogicTest, RemindersGoIntoTheStandardFormOnly) {
 std::pair<std::string, int> RunRoruv(const std::string& ADataPath, const std::string& AArgs) {
     const std::string Command = std::string("'") + RORUV_PROGRAM_DIR +
                                 "/roruv' anniversary --data '" + ADataPath + "' " + AArgs + " 2>&1";
-    FILE* Pipe = ::popen(Command.c_str(), "r");
-    if (!Pipe)
-        return {"(not started)", -1};
-    std::string Out;
-    char Buffer[256];
-    while (const std::size_t Read = std::fread(Buffer, 1, sizeof Buffer, Pipe))
-        Out.append(Buffer, Read);
-    return {Out, ::pclose(Pipe)};
+    const auto [Out, Status] = RunCommand(Command);
+    return {Status == -1 ? "(not started)" : Out, Status};
 }
 
 // The window and a real roruv process take turns on one file, each working from what it last

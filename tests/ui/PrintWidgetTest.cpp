@@ -4,6 +4,7 @@
 #include "ui/MainForm.h"
 #include "ui/MonthView.h"
 
+#include "CommandOutput.h"
 #include "TempFolder.h"
 #include "WidgetSupport.h"
 
@@ -87,12 +88,7 @@ TEST_F(PrintWidgetTest, SavingAsPdfWritesTheShownMonthWhereTheSaveDialogSays) {
     std::ifstream In(Path, std::ios::binary);
     const std::string Bytes{std::istreambuf_iterator<char>(In), {}};
     EXPECT_EQ(Bytes.substr(0, 5), "%PDF-");
-    std::string Text;
-    if (FILE* Pipe = ::popen(("pdftotext '" + Path + "' -").c_str(), "r")) {
-        for (int Char; (Char = std::fgetc(Pipe)) != EOF;)
-            Text += static_cast<char>(Char);
-        ::pclose(Pipe);
-    }
+    const std::string Text = RunCommand("pdftotext '" + Path + "' -").Out;
     EXPECT_NE(Text.find("손없는날"), std::string::npos) << Text;
     Find<QCheckBox>(*Form, "chkMovingDays")->click();
 }
