@@ -112,24 +112,23 @@ namespace {
 constexpr std::size_t AnswerRoom = 10 + LeapMark.size() + 1;
 
 // The digits of every year that an answer has, lunar 1881-2100 and solar 1881-2101 (the
-// converter's range), read as one word rather than made from two pairs and a division by 100.
-constexpr int FirstAnswerYear = 1881;
-constexpr std::array<std::uint32_t, 2101 - FirstAnswerYear + 1> AnswerYears = [] {
-    std::array<std::uint32_t, 2101 - FirstAnswerYear + 1> years{};
+// converter's range, the years of its solar months), read as one word rather than made from two
+// pairs and a division by 100.
+constexpr std::array<std::uint32_t, LunarTable::SolarYearCount> AnswerYears = [] {
+    std::array<std::uint32_t, LunarTable::SolarYearCount> years{};
     for (std::size_t i = 0; i < years.size(); ++i)
-        years[i] = YearDigitsOf(static_cast<unsigned>(FirstAnswerYear + i));
+        years[i] = YearDigitsOf(static_cast<unsigned>(LunarTable::FirstYear + i));
     return years;
 }();
 
 // An answer's YYYY-MM-DD, written straight to AOut; gives the position after it.
 char* PutAnswerDate(char* AOut, unsigned AYear, unsigned AMonth, unsigned ADay) {
-    return PutDashedDate(AOut, AnswerYears[AYear - FirstAnswerYear], AMonth, ADay);
+    return PutDashedDate(AOut, AnswerYears[AYear - LunarTable::FirstYear], AMonth, ADay);
 }
 
 // A lunar answer: YYYY-MM-DD with the leap mark after it, written straight to AOut, which has
-// AnswerRoom bytes (every year of the converter's range has four digits); gives the position
-// after it. The leap mark is always copied and only kept for a leap month: no branch on the 3
-// percent of days that fall in one.
+// AnswerRoom bytes; gives the position after it. The leap mark is always copied and only kept for a
+// leap month: no branch on the 3 percent of days that fall in one.
 char* PutLunar(char* AOut, unsigned AYear, unsigned AMonth, unsigned ADay, bool AIsLeapMonth) {
     char* out = PutAnswerDate(AOut, AYear, AMonth, ADay);
     std::memcpy(out, LeapMark.data(), LeapMark.size());
