@@ -60,6 +60,11 @@ man=$root/share/man/man1/roruv.1.gz
 lexgrog "$man" | grep -q 'roruv - ' || fail "the manual page has no NAME line man can read"
 warnings=$(zcat "$man" | preconv | groff -man -Tutf8 -ww -z 2>&1)
 [ -z "$warnings" ] || fail "groff: $warnings"
+# The helpers on the path have their own pages, each pointing to roruv's.
+for helper in roruv-sync roruv-print; do
+  lexgrog "$root/share/man/man1/$helper.1.gz" | grep -q "$helper - " \
+    || fail "$helper has no manual page man can read"
+done
 text=$(zcat "$man" | preconv | groff -man -Tutf8 2>/dev/null | col -b)
 for word in 'EXIT STATUS' XDG_DATA_HOME SpecifiedData.dat RORUV_CALDAV_PASSWORD .netrc \
     'created N, updated N, deleted N, unchanged N'; do
