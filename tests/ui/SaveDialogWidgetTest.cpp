@@ -3,6 +3,7 @@
 #include "anniversaries/SpecifiedDataController.h"
 #include "ui/MainForm.h"
 
+#include "EnvironmentVariable.h"
 #include "TempFolder.h"
 #include "WidgetSupport.h"
 
@@ -113,28 +114,6 @@ TEST_F(SaveDialogWidget, RemindersGoIntoTheStandardFormOnly) {
     EXPECT_EQ(ReadFile(Phone).find(std::string("V\0A\0L\0A\0R\0M\0", 12)), std::string::npos);
 }
 
-// Sets an environment variable for the life of the object, then puts back what was there.
-class TScopedEnvironment {
-public:
-    TScopedEnvironment(const char* AName, const QByteArray& AValue)
-        : FName(AName), FHad(qEnvironmentVariableIsSet(AName)), FOld(qgetenv(AName)) {
-        qputenv(AName, AValue);
-    }
-    ~TScopedEnvironment() {
-        if (FHad)
-            qputenv(FName, FOld);
-        else
-            qunsetenv(FName);
-    }
-    TScopedEnvironment(const TScopedEnvironment&) = delete;
-    TScopedEnvironment& operator=(const TScopedEnvironment&) = delete;
-
-private:
-    const char* FName;
-    bool FHad;
-    QByteArray FOld;
-};
-
 // The real dialog starts in the program's folder only while that folder is writable; a
 // read-only one sends it to the documents folder, or home when there is none.
 TEST_F(SaveDialogWidget, ItStartsInTheProgramFolderOnlyWhereThatIsWritable) {
@@ -144,9 +123,8 @@ TEST_F(SaveDialogWidget, ItStartsInTheProgramFolderOnlyWhereThatIsWritable) {
     std::filesystem::create_directories(Program);
     std::filesystem::create_directories(Home);
     // The desktop's documents folder is ~/Documents when the user's folder list names none.
-    const TScopedEnvironment HomeVariable("HOME", QByteArray::fromStdString(Home));
-    const TScopedEnvironment ConfigVariable("XDG_CONFIG_HOME",
-                                            QByteArray::fromStdString(Temp / "config"));
+    const TEnvironmentVariable HomeVariable("HOME", Home);
+    const TEnvironmentVariable ConfigVariable("XDG_CONFIG_HOME", Temp / "config");
     TMainFormOptions Options = WindowOptions();
     Options.ProgramFolder = Program + "/";
     TfrmMain& Form = OpenWindow(Options);
