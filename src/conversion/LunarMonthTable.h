@@ -217,6 +217,14 @@ constexpr std::array<std::uint16_t, OrdinaryMonthCount> OrdinaryMonths = [] {
     return indexes;
 }();
 
+// The index in LunarMonths of month AMonth (1 to 12) of lunar year AYear of the table, or of its
+// leap month. A leap month is the entry after its ordinary month; where the year has none after
+// this month, that entry is an ordinary month (or the mark after the table's end), which a look
+// at the entry's leap flag refuses.
+constexpr int MonthIndexOf(std::uint32_t AYear, std::uint32_t AMonth, bool AIsLeapMonth) {
+    return OrdinaryMonths[(AYear - FirstYear) * 12 + AMonth - 1] + AIsLeapMonth;
+}
+
 // Lunar 1881-01-01, day 0 of LunarMonths' day count.
 constexpr std::chrono::sys_days TableStartDay{std::chrono::year{1881} / std::chrono::January / 30};
 
@@ -460,16 +468,12 @@ constexpr std::uint64_t PackedLunarOf(std::uint32_t AYear, std::uint32_t AMonth,
 
 constexpr std::uint64_t PackedSolarOf(std::uint32_t AYear, std::uint32_t AMonth, std::uint32_t ADay,
                                       bool AIsLeapMonth) {
-    // The lunar month, the solar month that holds the day within it, the day within that. A
-    // leap month is the entry after its ordinary month; where the year has none after this
-    // month, that entry is an ordinary month (or the mark after the table's end), which the leap
-    // flag refuses.
+    // The lunar month, the solar month that holds the day within it, the day within that.
     const std::uint32_t yearIndex = AYear - FirstYear;
     const std::uint32_t monthIndex = AMonth - 1;
     if (yearIndex >= YearCount || monthIndex >= 12) [[unlikely]]
         return 0;
-    const TLunarMonthOnSolar& month =
-        LunarMonthsOnSolar[OrdinaryMonths[yearIndex * 12 + monthIndex] + AIsLeapMonth];
+    const TLunarMonthOnSolar& month = LunarMonthsOnSolar[MonthIndexOf(AYear, AMonth, AIsLeapMonth)];
     if (month.IsLeapMonth != AIsLeapMonth || ADay - 1 >= month.Length) [[unlikely]]
         return 0;
     return PackedSolarAnswer(month, static_cast<std::int32_t>(ADay - 1));

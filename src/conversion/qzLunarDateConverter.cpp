@@ -121,12 +121,6 @@ namespace {
     RaiseOutOfRange();
 }
 
-std::int32_t MonthIndexOf(const TLunarDateRec& ADate) {
-    // A leap month is the entry after its ordinary month; where the year has none after this
-    // month, that entry is an ordinary month (or the mark after the table's end).
-    return OrdinaryMonths[(ADate.Year - FirstYear) * 12 + ADate.Month - 1] + ADate.IsLeapMonth;
-}
-
 [[noreturn, gnu::cold, gnu::noinline]] void RaiseLunarDateError(const TLunarDateRec& ADate) {
     if (!InTable(ADate.Year))
         RaiseRangeError("유효범위를 벗어 났습니다.(음력지원 일자: {0}-01-01~{1}-12-31)", FirstYear,
@@ -135,7 +129,7 @@ std::int32_t MonthIndexOf(const TLunarDateRec& ADate) {
         RaiseRangeError("'{0}'월은 유효하지 않은 월입니다.", ADate.Month);
     if (ADate.Day < 1)
         RaiseRangeError("'{0}'일은 유효하지 않은 일자입니다.", ADate.Day);
-    const std::int32_t index = MonthIndexOf(ADate);
+    const std::int32_t index = MonthIndexOf(ADate.Year, ADate.Month, ADate.IsLeapMonth);
     if (LunarMonths[index].IsLeapMonth != ADate.IsLeapMonth)
         RaiseRangeError("음력 '{0}년 {1}월'은 윤달이 아닙니다.", ADate.Year, ADate.Month);
     // What is left of LunarToSolar's refusals: a day past the month's end.
