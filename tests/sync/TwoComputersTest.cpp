@@ -53,6 +53,24 @@ protected:
         return Roruv(AArgs);
     }
 
+    // The folder of a computer named AName that syncs with the calendar at AUrl: one for each
+    // server, as the servers' addresses differ in length.
+    std::filesystem::path Computer(const std::string& AName, const std::string& AUrl) {
+        const std::filesystem::path folder = FHome.Path() / (AName + std::to_string(AUrl.size()));
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+
+    // A computer's sync of its anniversaries of the years AFrom-ATo with the calendar at AUrl,
+    // which must end well.
+    TRun SyncAnniversaries(const std::filesystem::path& AFolder, const std::string& AUrl,
+                           const std::string& AFrom, const std::string& ATo) {
+        const TRun run = Run(AFolder, {"sync", "anniversaries", AFrom, ATo, "--url", AUrl, "--user",
+                                       TServerProcess::User});
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        return run;
+    }
+
     std::string FName;
     TTempFolder FHome{"roruv-two"};
 };
@@ -73,15 +91,10 @@ std::string LastLine(const std::string& AText) {
 TEST_F(TwoComputersTest, ADeletionOfEventsThatTheLastSyncMadeReachesThatComputer) {
     for (const std::string& url : Calendars("")) {
         SCOPED_TRACE(url);
-        const std::filesystem::path a = FHome.Path() / ("a" + std::to_string(url.size()));
-        const std::filesystem::path b = FHome.Path() / ("b" + std::to_string(url.size()));
-        std::filesystem::create_directories(a);
-        std::filesystem::create_directories(b);
+        const std::filesystem::path a = Computer("a", url);
+        const std::filesystem::path b = Computer("b", url);
         const auto sync = [&](const std::filesystem::path& AFolder) {
-            const TRun run = Run(AFolder, {"sync", "anniversaries", "2024", "2025", "--url", url,
-                                           "--user", TServerProcess::User});
-            EXPECT_EQ(run.Status, 0) << run.Err;
-            return run;
+            return SyncAnniversaries(AFolder, url, "2024", "2025");
         };
         ASSERT_EQ(Run(a, {"anniversary", "add", "3", "12", "어머니 생신"}).Status, 0);
         ASSERT_EQ(Run(a, {"anniversary", "add", "8", "15", "추석 성묘"}).Status, 0);
@@ -109,15 +122,10 @@ TEST_F(TwoComputersTest, ADeletionOfEventsThatTheLastSyncMadeReachesThatComputer
 TEST_F(TwoComputersTest, ARecordsRiteDaysAreItsEventsOnTheServer) {
     for (const std::string& url : Calendars("")) {
         SCOPED_TRACE(url);
-        const std::filesystem::path a = FHome.Path() / ("ra" + std::to_string(url.size()));
-        const std::filesystem::path b = FHome.Path() / ("rb" + std::to_string(url.size()));
-        std::filesystem::create_directories(a);
-        std::filesystem::create_directories(b);
+        const std::filesystem::path a = Computer("ra", url);
+        const std::filesystem::path b = Computer("rb", url);
         const auto sync = [&](const std::filesystem::path& AFolder) {
-            const TRun run = Run(AFolder, {"sync", "anniversaries", "2023", "2024", "--url", url,
-                                           "--user", TServerProcess::User});
-            EXPECT_EQ(run.Status, 0) << run.Err;
-            return run;
+            return SyncAnniversaries(AFolder, url, "2023", "2024");
         };
         const auto riteEvents = [&] {
             const std::string body = Request("PROPFIND", url, {}, {"Depth: 1"}).Body;
@@ -152,8 +160,7 @@ TEST_F(TwoComputersTest, ARecordsRiteDaysAreItsEventsOnTheServer) {
 TEST_F(TwoComputersTest, ALunarEventDeletedAfterTheSyncThatMadeItIsMadeAgain) {
     for (const std::string& url : Calendars("")) {
         SCOPED_TRACE(url);
-        const std::filesystem::path a = FHome.Path() / ("lunar" + std::to_string(url.size()));
-        std::filesystem::create_directories(a);
+        const std::filesystem::path a = Computer("lunar", url);
         const auto sync = [&] {
             const TRun run = Run(
                 a, {"sync", "lunar", "2020", "2020", "--url", url, "--user", TServerProcess::User});
