@@ -8,6 +8,8 @@
 #define SI_NO_CONVERSION
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
@@ -53,7 +55,15 @@ std::string LinesKeptFrom(const std::string& APath) {
                 std::string_view key = std::string_view(line).substr(0, equals);
                 key.remove_prefix(std::min(key.find_first_not_of(" \t"), key.size()));
                 key.remove_suffix(key.size() - (key.find_last_not_of(" \t") + 1));
-                if (key == DaysKey || key == TimeKey || key == HolidaysKey)
+                // The reader takes a key in any letters' case; one kept in other letters would
+                // stand for the value written above it.
+                const auto isKey = [key](std::string_view AKey) {
+                    return std::ranges::equal(key, AKey, [](char a, char b) {
+                        return std::tolower(static_cast<unsigned char>(a)) ==
+                               std::tolower(static_cast<unsigned char>(b));
+                    });
+                };
+                if (isKey(DaysKey) || isKey(TimeKey) || isKey(HolidaysKey))
                     continue;
             }
         }

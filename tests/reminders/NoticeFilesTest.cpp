@@ -57,8 +57,9 @@ TEST(NoticeSettingsTest, SavedSettingsReadBackInTheFilesOwnLines) {
     EXPECT_EQ(loaded.Settings, settings);
     EXPECT_TRUE(loaded.Messages.empty());
 
-    // What the file held beside the settings stays in it.
-    WriteBytes(path, "# 우리 집\nDays = 0\nSound=bell\r\nTime=08:00\n[Extra]\nDays=5\n");
+    // What the file held beside the settings stays in it; a settings key in other letters' case
+    // is the same key to the reader, and goes, so that it cannot stand for the value saved.
+    WriteBytes(path, "# 우리 집\nDays = 0\nSound=bell\r\nTime=08:00\ndays=3\n[Extra]\nDays=5\n");
     SaveNoticeSettings(path, settings);
     EXPECT_EQ(ReadBytes(path), "Days=0,1,7\nTime=07:05\nHolidays=1\n# 우리 집\nSound=bell\r\n"
                                "[Extra]\nDays=5\n");
